@@ -1,0 +1,10 @@
+// The basic calculator: one expression of one-character operands up to
+// '#', its postfix form, and its value in 32-bit integers.
+#pragma once
+
+#include "texts.h"
+
+#include <cstdio>
+
+// Returns the exit status: 0, or 1 after a division by zero.
+int basic_run(FILE *in, FILE *out, const text_set *texts);

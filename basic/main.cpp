@@ -1,0 +1,12 @@
+// morvel, morvel-basic: reads one expression up to '#', prints its postfix
+// form and its value.
+#include "basic.h"
+
+#include <cstdio>
+
+int main()
+{
+    text_set texts;
+    texts_load(&texts, console_encoding());
+    return basic_run(stdin, stdout, &texts);
+}

@@ -1,0 +1,60 @@
+// One operator of a postfix expression carried out on an operand stack.
+#pragma once
+
+#include "stack.h"
+
+#include <cstdint>
+#include <limits>
+
+enum class apply_result { done, unknown_operator, division_by_zero };
+
+// 32-bit arithmetic wraps in two's complement; the one quotient that does
+// not fit (the most negative number over -1) wraps to itself.
+inline apply_result combine(int32_t a, int32_t b, int op, int32_t *out)
+{
+    const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+    switch (op) {
+    case '+': *out = static_cast<int32_t>(ua + ub); return apply_result::done;
+    case '-': *out = static_cast<int32_t>(ua - ub); return apply_result::done;
+    case '*': *out = static_cast<int32_t>(ua * ub); return apply_result::done;
+    case '/':
+        if (b == 0)
+            return apply_result::division_by_zero;
+        if (b == -1)
+            *out = static_cast<int32_t>(0u - ua);
+        else
+            *out = a / b;
+        return apply_result::done;
+    default:
+        return apply_result::unknown_operator;
+    }
+}
+
+// Division by zero gives an infinity or not-a-number, as the hardware does.
+inline apply_result combine(double a, double b, int op, double *out)
+{
+    switch (op) {
+    case '+': *out = a + b; return apply_result::done;
+    case '-': *out = a - b; return apply_result::done;
+    case '*': *out = a * b; return apply_result::done;
+    case '/': *out = a / b; return apply_result::done;
+    default: return apply_result::unknown_operator;
+    }
+}
+
+// Missing operands are not an error: b starts at 0 and a at what b then
+// holds, so x op x with one operand and 0 op 0 with none. An unknown
+// operator pushes b in place of a result; a division by zero pushes nothing.
+template <typename T>
+apply_result apply_operator(link_stack<T> *operands, int op)
+{
+    T b = 0;
+    stack_pop(operands, &b);
+    T a = b;
+    stack_pop(operands, &a);
+    T result = b;
+    apply_result r = combine(a, b, op, &result);
+    if (r != apply_result::division_by_zero)
+        stack_push(operands, result);
+    return r;
+}

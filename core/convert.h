@@ -1,0 +1,84 @@
+// Infix to postfix with an operator stack. Operands never come here; the
+// reader passes them on itself. Each operator that leaves the stack goes to
+// the program's emit action, in postfix order.
+#pragma once
+
+#include "stack.h"
+
+#include <cstdint>
+
+using operator_stack = link_stack<int32_t>;
+
+enum : int32_t { bottom_mark = '#' };
+
+// The one ranking of the symbols that can stand on the operator stack.
+constexpr int operator_rank(int32_t symbol)
+{
+    switch (symbol) {
+    case '+': case '-': return 1;
+    case '*': case '/': return 2;
+    default: return 0;  // '#' and '('
+    }
+}
+
+constexpr bool is_arithmetic_operator(int c)
+{
+    return c == '+' || c == '-' || c == '*' || c == '/';
+}
+
+// An empty stack reads as the bottom mark, so no loop can outrun it.
+inline int32_t convert_look(const operator_stack *ops)
+{
+    int32_t top = bottom_mark;
+    stack_get_top(ops, &top);
+    return top;
+}
+
+template <typename Emit>
+void convert_emit_top(operator_stack *ops, Emit &emit)
+{
+    int32_t op = bottom_mark;
+    stack_pop(ops, &op);
+    emit(op);
+}
+
+inline void convert_open(operator_stack *ops)
+{
+    stack_push<int32_t>(ops, '(');
+}
+
+// Every waiting operator of the same or a higher rank leaves before c enters.
+template <typename Emit>
+void convert_operator(operator_stack *ops, int32_t c, Emit &&emit)
+{
+    for (int32_t top = convert_look(ops);
+         is_arithmetic_operator(top) && operator_rank(top) >= operator_rank(c);
+         top = convert_look(ops))
+        convert_emit_top(ops, emit);
+    stack_push(ops, c);
+}
+
+// Returns false when no '(' is open: it stops at the bottom mark, and what
+// was emitted before that stays emitted.
+template <typename Emit>
+bool convert_close(operator_stack *ops, Emit &&emit)
+{
+    for (;;) {
+        int32_t top = convert_look(ops);
+        if (top == '(') {
+            stack_pop(ops, &top);
+            return true;
+        }
+        if (top == bottom_mark)
+            return false;
+        convert_emit_top(ops, emit);
+    }
+}
+
+// An unclosed '(' leaves here like an operator; '#' stays on the stack.
+template <typename Emit>
+void convert_finish(operator_stack *ops, Emit &&emit)
+{
+    while (convert_look(ops) != bottom_mark)
+        convert_emit_top(ops, emit);
+}

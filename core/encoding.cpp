@@ -1,0 +1,177 @@
+#include "encoding.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+struct gbk_pair {
+    uint16_t code_point;
+    uint16_t gbk;
+};
+
+// Every character above ASCII that the texts use, sorted by code point.
+const gbk_pair gbk_table[] = {
+    {0x201C, 0xA1B0},  // “
+    {0x201D, 0xA1B1},  // ”
+    {0x2501, 0xA9A5},  // ━
+    {0x2503, 0xA9A7},  // ┃
+    {0x250F, 0xA9B3},  // ┏
+    {0x2513, 0xA9B7},  // ┓
+    {0x2517, 0xA9BB},  // ┗
+    {0x251B, 0xA9BF},  // ┛
+    {0x3001, 0xA1A2},  // 、
+    {0x3002, 0xA1A3},  // 。
+    {0x4E00, 0xD2BB},  // 一
+    {0x4E09, 0xC8FD},  // 三
+    {0x4E0D, 0xB2BB},  // 不
+    {0x4E0E, 0xD3EB},  // 与
+    {0x4E2D, 0xD6D0},  // 中
+    {0x4E3A, 0xCEAA},  // 为
+    {0x4E4B, 0xD6AE},  // 之
+    {0x4E5F, 0xD2B2},  // 也
+    {0x4E86, 0xC1CB},  // 了
+    {0x4EE5, 0xD2D4},  // 以
+    {0x4F7F, 0xCAB9},  // 使
+    {0x5165, 0xC8EB},  // 入
+    {0x5219, 0xD4F2},  // 则
+    {0x529F, 0xB9A6},  // 功
+    {0x53EF, 0xBFC9},  // 可
+    {0x53F7, 0xBAC5},  // 号
+    {0x540E, 0xBAF3},  // 后
+    {0x5565, 0xC9B6},  // 啥
+    {0x5668, 0xC6F7},  // 器
+    {0x56DB, 0xCBC4},  // 四
+    {0x5916, 0xCDE2},  // 外
+    {0x5927, 0xB4F3},  // 大
+    {0x5982, 0xC8E7},  // 如
+    {0x5B66, 0xD1A7},  // 学
+    {0x5BF9, 0xB6D4},  // 对
+    {0x5C0F, 0xD0A1},  // 小
+    {0x5C3E, 0xCEB2},  // 尾
+    {0x5DF2, 0xD2D1},  // 已
+    {0x5E72, 0xB8C9},  // 干
+    {0x5E94, 0xD3A6},  // 应
+    {0x5F0F, 0xCABD},  // 式
+    {0x5F3A, 0xC7BF},  // 强
+    {0x60A8, 0xC4FA},  // 您
+    {0x6240, 0xCBF9},  // 所
+    {0x6362, 0xBBBB},  // 换
+    {0x6570, 0xCAFD},  // 数
+    {0x65B0, 0xD0C2},  // 新
+    {0x6709, 0xD3D0},  // 有
+    {0x672C, 0xB1BE},  // 本
+    {0x672F, 0xCAF5},  // 术
+    {0x679C, 0xB9FB},  // 果
+    {0x6B22, 0xBBB6},  // 欢
+    {0x6B63, 0xD5FD},  // 正
+    {0x6B64, 0xB4CB},  // 此
+    {0x6C42, 0xC7F3},  // 求
+    {0x6CA1, 0xC3BB},  // 没
+    {0x6D6E, 0xB8A1},  // 浮
+    {0x6EE1, 0xC2FA},  // 满
+    {0x70B9, 0xB5E3},  // 点
+    {0x751A, 0xC9F5},  // 甚
+    {0x751F, 0xC9FA},  // 生
+    {0x7528, 0xD3C3},  // 用
+    {0x7684, 0xB5C4},  // 的
+    {0x786E, 0xC8B7},  // 确
+    {0x7B26, 0xB7FB},  // 符
+    {0x7B97, 0xCBE3},  // 算
+    {0x7EA7, 0xBCB6},  // 级
+    {0x7ED3, 0xBDE1},  // 结
+    {0x7F00, 0xD7BA},  // 缀
+    {0x80FD, 0xC4DC},  // 能
+    {0x81F3, 0xD6C1},  // 至
+    {0x884C, 0xD0D0},  // 行
+    {0x8868, 0xB1ED},  // 表
+    {0x8BA1, 0xBCC6},  // 计
+    {0x8BEF, 0xCEF3},  // 误
+    {0x8BF7, 0xC7EB},  // 请
+    {0x8D1F, 0xB8BA},  // 负
+    {0x8DB3, 0xD7E3},  // 足
+    {0x8F6C, 0xD7AA},  // 转
+    {0x8F93, 0xCAE4},  // 输
+    {0x8FBE, 0xB4EF},  // 达
+    {0x8FCE, 0xD3AD},  // 迎
+    {0x8FD0, 0xD4CB},  // 运
+    {0x8FDB, 0xBDF8},  // 进
+    {0x91CD, 0xD6D8},  // 重
+    {0x9519, 0xB4ED},  // 错
+    {0x9664, 0xB3FD},  // 除
+    {0x96F6, 0xC1E3},  // 零
+    {0x9700, 0xD0E8},  // 需
+    {0x9AD8, 0xB8DF},  // 高
+    {0xFF01, 0xA3A1},  // ！
+    {0xFF08, 0xA3A8},  // （
+    {0xFF09, 0xA3A9},  // ）
+    {0xFF0C, 0xA3AC},  // ，
+    {0xFF1A, 0xA3BA},  // ：
+};
+
+// Reads one code point and moves past it.
+uint32_t utf8_next(const unsigned char **p)
+{
+    const unsigned char *s = *p;
+    int extra = s[0] >= 0xF0 ? 3 : s[0] >= 0xE0 ? 2 : s[0] >= 0xC0 ? 1 : 0;
+    uint32_t cp = s[0] & (0x7F >> extra);
+    for (int i = 1; i <= extra; i++)
+        cp = cp << 6 | (s[i] & 0x3F);
+    *p = s + 1 + extra;
+    return cp;
+}
+
+}  // namespace
+
+text_encoding encoding_for_codeset(const char *codeset)
+{
+    static const char *const gbk_family[] = {"gbk", "gb2312", "gb18030", "cp936", "euccn"};
+    std::string folded;
+    for (const char *c = codeset; c != nullptr && *c != '\0'; c++)
+        if (*c != '-' && *c != '_')
+            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    for (const char *name : gbk_family)
+        if (folded == name)
+            return text_encoding::gbk;
+    return text_encoding::utf8;
+}
+
+text_encoding encoding_for_locale_name(const char *name)
+{
+    const char *dot = name != nullptr ? std::strchr(name, '.') : nullptr;
+    if (dot == nullptr)
+        return text_encoding::utf8;
+    std::string codeset(dot + 1, std::strcspn(dot + 1, "@"));
+    return encoding_for_codeset(codeset.c_str());
+}
+
+bool gbk_from_code_point(uint32_t code_point, uint16_t *gbk)
+{
+    auto at = std::lower_bound(std::begin(gbk_table), std::end(gbk_table), code_point,
+                               [](const gbk_pair &p, uint32_t cp) { return p.code_point < cp; });
+    if (at == std::end(gbk_table) || at->code_point != code_point)
+        return false;
+    *gbk = at->gbk;
+    return true;
+}
+
+std::string encode_text(const char *utf8, text_encoding encoding)
+{
+    if (encoding == text_encoding::utf8)
+        return utf8;
+    std::string out;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(utf8);
+    while (*p != 0) {
+        uint32_t cp = utf8_next(&p);
+        uint16_t gbk = 0;
+        if (cp < 0x80)
+            out += static_cast<char>(cp);
+        else if (gbk_from_code_point(cp, &gbk))
+            out += {static_cast<char>(gbk >> 8), static_cast<char>(gbk & 0xFF)};
+        else
+            out += '?';
+    }
+    return out;
+}

@@ -1,0 +1,24 @@
+// The encodings the texts can be written in, and the choice between them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class text_encoding { utf8, gbk };
+
+// GBK, GB2312, GB18030, CP936 and EUC-CN in any letter case name GBK;
+// anything else, or nothing, is UTF-8.
+text_encoding encoding_for_codeset(const char *codeset);
+
+// Finds the codeset in a locale name such as "zh_CN.GBK@euro".
+text_encoding encoding_for_locale_name(const char *name);
+
+// What the console in front of this process shows. Leaves the locale as
+// it found it, so numbers are read and printed as in "C".
+text_encoding console_encoding();
+
+// The two GBK bytes of a code point the texts use; false for others.
+bool gbk_from_code_point(uint32_t code_point, uint16_t *gbk);
+
+// Our own texts are valid UTF-8; they come out in the chosen encoding.
+std::string encode_text(const char *utf8, text_encoding encoding);

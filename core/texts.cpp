@@ -1,0 +1,33 @@
+#include "texts.h"
+
+namespace {
+
+const char *const utf8_texts[text_count] = {
+    "\n结果为：",
+    "\n错误：除数不能为零",
+    "\n        ┏━━━━━━━━━━━━━━━━━━━━━━━━━━━━┓"
+    "\n        ┃  欢迎使用本“高级”计算器！┃"
+    "\n        ┗━━━━━━━━━━━━━━━━━━━━━━━━━━━━┛\n"
+    "\n->本计算器功能“强大”，能满足一至三级小学生的所有运算需求！\n"
+    "->您甚至可以进行浮点数、负数的四则计算！(除此之外啥也干不了。。。)\n",
+    "\n请正确输入算术式，以 = 结尾    （ 如：6+(4-2)*3+9/3=  ）\n",
+    "中缀表达式：    ->",
+    "    （已转换为后缀表达式）\n",
+    "\n->运算结果为：",
+    "\n->没有 ( 与 ) 对应，请重新输入！\n",
+    "\n->符号输入错误，请您重新输入！\n",
+    "ERROR!",
+};
+
+}  // namespace
+
+const char *text_utf8(text_id id)
+{
+    return utf8_texts[id];
+}
+
+void texts_load(text_set *texts, text_encoding encoding)
+{
+    for (int id = 0; id < text_count; id++)
+        texts->text[id] = encode_text(utf8_texts[id], encoding);
+}

@@ -1,0 +1,35 @@
+// The calculators' own texts, written once here in UTF-8 and handed out in
+// the console's encoding.
+#pragma once
+
+#include "encoding.h"
+
+#include <string>
+
+enum text_id {
+    text_basic_result,      // then the result, "%d"
+    text_division_by_zero,
+    text_banner,
+    text_prompt,
+    text_label,
+    text_converted,
+    text_advanced_result,   // then the result, "%f"
+    text_unmatched_close,
+    text_wrong_symbol,
+    text_operator_error,
+    text_count
+};
+
+// The texts as UTF-8, in the order of text_id.
+const char *text_utf8(text_id id);
+
+struct text_set {
+    std::string text[text_count];
+};
+
+void texts_load(text_set *texts, text_encoding encoding);
+
+inline const std::string &text_get(const text_set *texts, text_id id)
+{
+    return texts->text[id];
+}
