@@ -1,0 +1,217 @@
+#include "apply.h"
+#include "convert.h"
+#include "stack.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(Stack, PopsInReverseOrderAndEndsEmpty)
+{
+    link_stack<int32_t> s;
+    stack_init(&s);
+    for (int32_t v : {1, 2, 3})
+        stack_push(&s, v);
+    std::vector<int32_t> popped;
+    for (int i = 0; i < 3; i++) {
+        int32_t v = 0;
+        EXPECT_TRUE(stack_pop(&s, &v));
+        popped.push_back(v);
+    }
+    EXPECT_EQ(popped, (std::vector<int32_t>{3, 2, 1}));
+    EXPECT_EQ(s.count, 0);
+    EXPECT_EQ(s.top, nullptr);
+}
+
+TEST(Stack, EmptyPopAndGetTopLeaveTheCallersVariable)
+{
+    link_stack<double> s;
+    stack_init(&s);
+    double v = 7.5;
+    EXPECT_FALSE(stack_pop(&s, &v));
+    EXPECT_FALSE(stack_get_top(&s, &v));
+    EXPECT_EQ(v, 7.5);
+    EXPECT_EQ(s.count, 0);
+    EXPECT_EQ(s.top, nullptr);
+}
+
+TEST(Stack, GetTopChangesNothing)
+{
+    link_stack<int32_t> s;
+    stack_init(&s);
+    stack_push(&s, 4);
+    stack_push(&s, 9);
+    stack_node<int32_t> *top = s.top;
+    int32_t v = 0;
+    EXPECT_TRUE(stack_get_top(&s, &v));
+    EXPECT_EQ(v, 9);
+    EXPECT_EQ(s.top, top);
+    EXPECT_EQ(s.count, 2);
+    stack_clear(&s);
+}
+
+TEST(Stack, ClearEmptiesAndClearingEmptyDoesNothing)
+{
+    link_stack<int32_t> s;
+    stack_init(&s);
+    for (int32_t v = 0; v < 100; v++)
+        stack_push(&s, v);
+    stack_clear(&s);
+    EXPECT_EQ(s.top, nullptr);
+    EXPECT_EQ(s.count, 0);
+    stack_clear(&s);
+    EXPECT_EQ(s.top, nullptr);
+    EXPECT_EQ(s.count, 0);
+}
+
+// Runs the conversion rules over an infix text of one-character operands,
+// the way the calculators do, and returns operands and emitted operators in
+// the order they came out. A ')' without '(' shows as '!'.
+std::string postfix_of(const std::string &infix, operator_stack *ops)
+{
+    std::string out;
+    auto emit = [&](int32_t op) { out += static_cast<char>(op); };
+    stack_push<int32_t>(ops, bottom_mark);
+    for (char c : infix) {
+        if (c == '(')
+            convert_open(ops);
+        else if (c == ')') {
+            if (!convert_close(ops, emit))
+                out += '!';
+        } else if (is_arithmetic_operator(c))
+            convert_operator(ops, c, emit);
+        else
+            out += c;
+    }
+    convert_finish(ops, emit);
+    return out;
+}
+
+TEST(Convert, InfixToPostfix)
+{
+    const struct {
+        const char *infix, *postfix;
+    } cases[] = {
+        {"1+2*3", "123*+"},
+        {"2*3+4", "23*4+"},
+        {"2-3-4", "23-4-"},
+        {"9/2*2", "92/2*"},
+        {"1*2-3/4+5", "12*34/-5+"},
+        {"(1+2)*3", "12+3*"},
+        {"2+3*(4-1)/2", "2341-*2/+"},
+        {"((2))*3", "23*"},
+        {"(1+2)", "12+"},
+        {"5", "5"},
+        {"", ""},
+        {"(1+2", "12+("},
+        {"((1", "1(("},
+        {"1+2)*3", "12+!3*"},
+        {")", "!"},
+    };
+    for (const auto &c : cases) {
+        operator_stack ops;
+        stack_init(&ops);
+        EXPECT_EQ(postfix_of(c.infix, &ops), c.postfix) << c.infix;
+        // After the finish only the bottom mark is left.
+        EXPECT_EQ(ops.count, 1) << c.infix;
+        EXPECT_EQ(convert_look(&ops), bottom_mark) << c.infix;
+        stack_clear(&ops);
+    }
+}
+
+TEST(Convert, UnmatchedCloseStopsAtTheBottomMark)
+{
+    operator_stack ops;
+    stack_init(&ops);
+    stack_push<int32_t>(&ops, bottom_mark);
+    std::string out;
+    auto emit = [&](int32_t op) { out += static_cast<char>(op); };
+    convert_operator(&ops, '+', emit);
+    convert_operator(&ops, '*', emit);
+    EXPECT_FALSE(convert_close(&ops, emit));
+    EXPECT_EQ(out, "*+");
+    EXPECT_EQ(ops.count, 1);
+    stack_clear(&ops);
+}
+
+template <typename T>
+std::vector<T> apply_to(std::vector<T> operands, int op, apply_result *result)
+{
+    link_stack<T> s;
+    stack_init(&s);
+    for (T v : operands)
+        stack_push(&s, v);
+    *result = apply_operator(&s, op);
+    std::vector<T> left;
+    for (T v; stack_pop(&s, &v);)
+        left.insert(left.begin(), v);
+    return left;
+}
+
+TEST(Apply, IntegerForm)
+{
+    constexpr int32_t min = std::numeric_limits<int32_t>::min();
+    constexpr int32_t max = std::numeric_limits<int32_t>::max();
+    const struct {
+        std::vector<int32_t> operands;
+        char op;
+        std::vector<int32_t> left;
+        apply_result result;
+    } cases[] = {
+        {{8, 3}, '/', {2}, apply_result::done},
+        {{7, 9}, '-', {-2}, apply_result::done},
+        {{-7, 2}, '/', {-3}, apply_result::done},
+        {{4, 2, 3}, '*', {4, 6}, apply_result::done},
+        {{5}, '+', {10}, apply_result::done},
+        {{}, '+', {0}, apply_result::done},
+        {{max, 1}, '+', {min}, apply_result::done},
+        {{min, 1}, '-', {max}, apply_result::done},
+        {{65536, 65536}, '*', {0}, apply_result::done},
+        {{min, -1}, '/', {min}, apply_result::done},
+        {{min, -1}, '*', {min}, apply_result::done},
+        {{1, 0}, '/', {}, apply_result::division_by_zero},
+        {{}, '/', {}, apply_result::division_by_zero},
+        {{1, 3}, '(', {3}, apply_result::unknown_operator},
+    };
+    for (const auto &c : cases) {
+        apply_result r;
+        EXPECT_EQ(apply_to(c.operands, c.op, &r), c.left) << c.op;
+        EXPECT_EQ(r, c.result) << c.op;
+    }
+}
+
+TEST(Apply, RealForm)
+{
+    const struct {
+        std::vector<double> operands;
+        char op;
+        std::vector<double> left;
+        apply_result result;
+    } cases[] = {
+        {{10, 4}, '/', {2.5}, apply_result::done},
+        {{-1.5, 2}, '*', {-3}, apply_result::done},
+        {{1, 0}, '/', {INFINITY}, apply_result::done},
+        {{-1, 0}, '/', {-INFINITY}, apply_result::done},
+        {{5}, '+', {10}, apply_result::done},
+        {{5}, '*', {25}, apply_result::done},
+        {{5}, '-', {0}, apply_result::done},
+        {{}, '+', {0}, apply_result::done},
+        {{1, 3}, '(', {3}, apply_result::unknown_operator},
+    };
+    for (const auto &c : cases) {
+        apply_result r;
+        EXPECT_EQ(apply_to(c.operands, c.op, &r), c.left) << c.op;
+        EXPECT_EQ(r, c.result) << c.op;
+    }
+    apply_result r;
+    std::vector<double> nan = apply_to<double>({0, 0}, '/', &r);
+    ASSERT_EQ(nan.size(), 1u);
+    EXPECT_TRUE(std::isnan(nan[0]));
+}
+
+}  // namespace
