@@ -1,0 +1,10 @@
+// The advanced calculator: a prompt loop over real-number expressions that
+// end with '=', each echoed in postfix order and evaluated as it is read.
+#pragma once
+
+#include "texts.h"
+
+#include <cstdio>
+
+// Runs until the input ends; returns the exit status.
+int advanced_run(FILE *in, FILE *out, const text_set *texts);

@@ -1,0 +1,128 @@
+"""The advanced calculator end to end: whole sessions on standard input,
+exact output bytes, exit status."""
+
+import sys
+import unittest
+
+import transcript
+
+PROGRAM = sys.argv[1]
+
+BANNER = ("\n        ┏" + "━" * 28 + "┓"
+          "\n        ┃  欢迎使用本“高级”计算器！┃"
+          "\n        ┗" + "━" * 28 + "┛\n"
+          "\n->本计算器功能“强大”，能满足一至三级小学生的所有运算需求！\n"
+          "->您甚至可以进行浮点数、负数的四则计算！(除此之外啥也干不了。。。)\n")
+PROMPT = "\n请正确输入算术式，以 = 结尾    （ 如：6+(4-2)*3+9/3=  ）\n中缀表达式：    ->"
+UNMATCHED = "\n->没有 ( 与 ) 对应，请重新输入！\n"
+WRONG = "\n->符号输入错误，请您重新输入！\n"
+
+
+def result(echo, value):
+    return echo + "    （已转换为后缀表达式）\n\n->运算结果为：" + value
+
+
+def session(*answers, ended_in_line=False):
+    """The whole output for answers to successive prompts. Input that ends
+    inside an expression or its line leaves no further prompt."""
+    out = BANNER + "".join(PROMPT + a for a in answers)
+    return out + ("" if ended_in_line else PROMPT) + "\n"
+
+
+# (input, what is printed after the prompt label)
+EXPRESSIONS = [
+    (b"6+(4-2)*3+9/3=",
+     result(" 6.000000 4.000000 2.000000 - 3.000000 * + 9.000000 3.000000 / +", "15.000000")),
+    (b"10/4=", result(" 10.000000 4.000000 /", "2.500000")),
+    (b"-1.5*2=", result(" -1.500000 2.000000 *", "-3.000000")),
+    (b"1 + \n 2 =", result(" 1.000000 2.000000 +", "3.000000")),
+    (b"1+2)=", " 1.000000 2.000000 +" + UNMATCHED),
+    (b")=", UNMATCHED),
+    (b"(1+2=", result(" 1.000000 2.000000 + (ERROR!", "3.000000")),
+    (b"5+=", result(" 5.000000 +", "10.000000")),
+    (b"*5=", result(" 5.000000 *", "25.000000")),
+    (b"5-=", result(" 5.000000 -", "0.000000")),
+    (b"2^3=", " 2.000000" + WRONG),
+    (b"1,5=", " 1.000000" + WRONG),
+    (b"1 2=", " 1.000000" + WRONG),
+    (b"(1)-2=", result(" 1.000000 -2.000000", "-2.000000")),
+    (b"2*(3+4)-5=", result(" 2.000000 3.000000 4.000000 + -5.000000 *", "-35.000000")),
+    (b"3*-2=", result(" 3.000000 -2.000000 *", "-6.000000")),
+    (b"2-3-4=", result(" 2.000000 3.000000 - 4.000000 -", "-5.000000")),
+    (b"((2))*3=", result(" 2.000000 3.000000 *", "6.000000")),
+    (b"1e3+2.5e-1=", result(" 1000.000000 0.250000 +", "1000.250000")),
+    (b"\t1\t*\t2\t=", result(" 1.000000 2.000000 *", "2.000000")),
+    # the empty operand stack gives 0
+    (b"=", result("", "0.000000")),
+    (b"()=", result("", "0.000000")),
+    # division by zero, as the C library prints it
+    (b"1/0=", result(" 1.000000 0.000000 /", "inf")),
+    (b"-1/0=", result(" -1.000000 0.000000 /", "-inf")),
+    (b"0/0=", result(" 0.000000 0.000000 /", "-nan")),
+    # what a failed number read consumes is the C library's own
+    (b"-(2)=", result(" 2.000000", "2.000000")),
+    (b"1e=", result(" 1.000000", "1.000000")),
+    (b"-=", result("", "0.000000")),
+    # wrong symbols, bytes above ASCII among them
+    (b"a=", WRONG),
+    (b"1+2;", " 1.000000 2.000000" + WRONG),
+    ("1＋2=".encode(), " 1.000000" + WRONG),
+]
+
+
+class AdvancedTranscripts(unittest.TestCase):
+    def check(self, stdin, expected, locale=transcript.UTF8_LOCALE):
+        want = expected.encode() if locale == transcript.UTF8_LOCALE else transcript.to_gbk(expected)
+        self.assertEqual(transcript.run(PROGRAM, stdin, locale=locale), (want, 0))
+
+    def test_one_expression_each(self):
+        for stdin, answer in EXPRESSIONS:
+            with self.subTest(stdin=stdin):
+                self.check(stdin + b"\n", session(answer))
+
+    def test_several_expressions_in_one_session(self):
+        stdin = b"".join(s + b"\n" for s, _ in EXPRESSIONS)
+        self.check(stdin, session(*(a for _, a in EXPRESSIONS)))
+
+    def test_rest_of_line_is_discarded(self):
+        self.check(b"1+1= 5*5\n3*3=\n", session(result(" 1.000000 1.000000 +", "2.000000"),
+                                               result(" 3.000000 3.000000 *", "9.000000")))
+        # after an error too, and the stacks start afresh
+        self.check(b"(1+2^3=\n1+1=\n", session(" 1.000000 2.000000" + WRONG,
+                                             result(" 1.000000 1.000000 +", "2.000000")))
+        self.check(b"1+2)*3=\n4=\n", session(" 1.000000 2.000000 +" + UNMATCHED,
+                                           result(" 4.000000", "4.000000")))
+
+    def test_expression_over_several_lines(self):
+        self.check(b"1\n+\n\n(2\n*3)=x\n7=\n", session(
+            result(" 1.000000 2.000000 3.000000 * +", "7.000000"), result(" 7.000000", "7.000000")))
+
+    def test_end_of_input(self):
+        cases = [
+            (b"", session()),
+            (b"1+1=\n", session(result(" 1.000000 1.000000 +", "2.000000"))),
+            # while a number is tried
+            (b"1+", session(" 1.000000", ended_in_line=True)),
+            (b"1+  \n\n", session(" 1.000000", ended_in_line=True)),
+            (b"-", session("", ended_in_line=True)),
+            # while a character is read
+            (b"1", session(" 1.000000", ended_in_line=True)),
+            (b"(2", session(" 2.000000", ended_in_line=True)),
+            # while the rest of the line is discarded
+            (b"1+1=", session(result(" 1.000000 1.000000 +", "2.000000"), ended_in_line=True)),
+            (b"1+1= and more", session(result(" 1.000000 1.000000 +", "2.000000"),
+                                       ended_in_line=True)),
+            (b"x", session(WRONG, ended_in_line=True)),
+        ]
+        for stdin, expected in cases:
+            with self.subTest(stdin=stdin):
+                self.check(stdin, expected)
+
+    def test_texts_in_gbk(self):
+        stdin = b"6+(4-2)*3+9/3=\n1+2)=\n2^3=\n"
+        self.check(stdin, session(EXPRESSIONS[0][1], " 1.000000 2.000000 +" + UNMATCHED,
+                                  " 2.000000" + WRONG), locale=transcript.GBK_LOCALE)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
