@@ -10,6 +10,7 @@ namespace {
 struct calculator {
     FILE *in;
     FILE *out;
+    bool out_is_terminal;
     const text_set *texts;
     operator_stack ops;
     link_stack<double> operands;
@@ -20,16 +21,23 @@ void put_text(const calculator *calc, text_id id)
     std::fputs(text_get(calc->texts, id).c_str(), calc->out);
 }
 
-// What has been printed must be seen before the program waits for input.
+// At a terminal, what has been printed must be seen before the program
+// waits for input.
+void show_output(calculator *calc)
+{
+    if (calc->out_is_terminal)
+        std::fflush(calc->out);
+}
+
 int read_number(calculator *calc, double *number)
 {
-    std::fflush(calc->out);
+    show_output(calc);
     return std::fscanf(calc->in, " %lf", number);
 }
 
 int read_symbol(calculator *calc, char *c)
 {
-    std::fflush(calc->out);
+    show_output(calc);
     return std::fscanf(calc->in, " %c", c);
 }
 
@@ -103,7 +111,7 @@ void clear_stacks(calculator *calc)
 
 int advanced_run(FILE *in, FILE *out, const text_set *texts)
 {
-    calculator calc{in, out, texts, {}, {}};
+    calculator calc{in, out, stream_is_terminal(out), texts, {}, {}};
     stack_init(&calc.ops);
     stack_init(&calc.operands);
     put_text(&calc, text_banner);
@@ -112,7 +120,7 @@ int advanced_run(FILE *in, FILE *out, const text_set *texts)
         stack_push<int32_t>(&calc.ops, bottom_mark);
         put_text(&calc, text_prompt);
         put_text(&calc, text_label);
-    } while (answer_expression(&calc) && discard_rest_of_line(in));
+    } while (answer_expression(&calc) && discard_rest_of_line(in) && !std::ferror(out));
     std::fputc('\n', out);
     clear_stacks(&calc);
     return 0;

@@ -8,5 +8,5 @@ int main()
 {
     text_set texts;
     texts_load(&texts, console_encoding());
-    return advanced_run(stdin, stdout, &texts);
+    return output_finish(stdout, advanced_run(stdin, stdout, &texts), &texts);
 }

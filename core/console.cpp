@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <langinfo.h>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -21,6 +22,12 @@ const char *locale_name_from_environment()
 }
 
 }  // namespace
+
+bool stream_is_terminal(FILE *stream)
+{
+    int fd = fileno(stream);
+    return fd >= 0 && isatty(fd);
+}
 
 text_encoding console_encoding()
 {

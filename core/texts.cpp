@@ -17,6 +17,7 @@ const char *const utf8_texts[text_count] = {
     "\n->没有 ( 与 ) 对应，请重新输入！\n",
     "\n->符号输入错误，请您重新输入！\n",
     "ERROR!",
+    "错误：无法写入标准输出\n",
 };
 
 }  // namespace
@@ -24,6 +25,14 @@ const char *const utf8_texts[text_count] = {
 const char *text_utf8(text_id id)
 {
     return utf8_texts[id];
+}
+
+int output_finish(FILE *out, int status, const text_set *texts)
+{
+    if (std::fflush(out) == 0 && !std::ferror(out))
+        return status;
+    std::fputs(text_get(texts, text_write_failed).c_str(), stderr);
+    return 1;
 }
 
 void texts_load(text_set *texts, text_encoding encoding)

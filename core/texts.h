@@ -4,6 +4,7 @@
 
 #include "encoding.h"
 
+#include <cstdio>
 #include <string>
 
 enum text_id {
@@ -17,6 +18,7 @@ enum text_id {
     text_unmatched_close,
     text_wrong_symbol,
     text_operator_error,
+    text_write_failed,
     text_count
 };
 
@@ -28,6 +30,10 @@ struct text_set {
 };
 
 void texts_load(text_set *texts, text_encoding encoding);
+
+// Flushes `out` and returns `status`, or 1 after saying on standard error
+// that the output could not be written.
+int output_finish(FILE *out, int status, const text_set *texts);
 
 inline const std::string &text_get(const text_set *texts, text_id id)
 {
