@@ -6,7 +6,7 @@ import unittest
 
 import transcript
 
-PROGRAM = sys.argv[1]
+PROGRAM = sys.argv[1] if __name__ == "__main__" else None
 
 BANNER = ("\n        ┏" + "━" * 28 + "┓"
           "\n        ┃  欢迎使用本“高级”计算器！┃"

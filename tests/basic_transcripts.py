@@ -5,7 +5,7 @@ import unittest
 
 import transcript
 
-PROGRAMS = sys.argv[1:]
+PROGRAMS = sys.argv[1:] if __name__ == "__main__" else []
 RESULT = "\n结果为："
 DIVISION_BY_ZERO = "\n错误：除数不能为零"
 

@@ -1,0 +1,39 @@
+"""Both calculators on inputs far larger than a person types: a million
+nested parentheses and an expression of ten million characters."""
+
+import sys
+import unittest
+
+import transcript
+from advanced_transcripts import result, session
+from basic_transcripts import expected
+
+BASIC, ADVANCED = sys.argv[1], sys.argv[2]
+DEPTH = 1_000_000
+TERMS = 5_000_000  # "1+1+...+1": ten million characters
+
+
+class Scale(unittest.TestCase):
+    def test_nested_parentheses(self):
+        nested = b"(" * DEPTH + b"1" + b")" * DEPTH
+        text, status = expected("1", 1)
+        self.assertEqual(transcript.run(BASIC, nested + b"#"), (text.encode(), status))
+        self.assertEqual(transcript.run(ADVANCED, nested + b"=\n"),
+                         (session(result(" 1.000000", "1.000000")).encode(), 0))
+
+    def test_unclosed_parentheses(self):
+        # every '(' is still on the operator stack when the input ends
+        text, status = expected("2" + "(" * DEPTH, -8)
+        self.assertEqual(transcript.run(BASIC, b"(" * DEPTH + b"2"), (text.encode(), status))
+
+    def test_ten_million_characters(self):
+        expression = b"1+" * (TERMS - 1) + b"1"
+        text, status = expected("1" + "1+" * (TERMS - 1), TERMS)
+        self.assertEqual(transcript.run(BASIC, expression + b"#"), (text.encode(), status))
+        echo = " 1.000000" + " 1.000000 +" * (TERMS - 1)
+        self.assertEqual(transcript.run(ADVANCED, expression + b"=\n"),
+                         (session(result(echo, "%d.000000" % TERMS)).encode(), 0))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
