@@ -1,9 +1,35 @@
 #!/usr/bin/env bash
-# Builds the calculators and runs every test.
+# Builds the calculators and runs every test: the test suite, the same suite
+# with the address and undefined-behaviour sanitizers, and each fuzz target
+# for MORVEL_FUZZ_SECONDS (60 by default) when clang is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc 2>/dev/null || echo 2)
+fuzz_seconds=${MORVEL_FUZZ_SECONDS:-60}
+
+echo "== test suite"
 cmake -S . -B build
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== test suite with sanitizers"
+cmake -S . -B build-sanitize -DMORVEL_SANITIZE=ON
+cmake --build build-sanitize -j "$jobs"
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+clang=$(command -v clang++-14 || command -v clang++ || true)
+if [ -z "$clang" ]; then
+    echo "fuzzing needs clang++ (Debian: clang-14 libclang-rt-14-dev)" >&2
+    exit 1
+fi
+echo "== fuzzing, ${fuzz_seconds}s a target"
+CXX=$clang cmake -S . -B build-fuzz -DMORVEL_FUZZ=ON
+cmake --build build-fuzz -j "$jobs"
+for program in basic advanced; do
+    corpus=build-fuzz/corpus-$program
+    mkdir -p "$corpus"
+    build-fuzz/fuzz_$program -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 "$corpus" tests/fuzz/corpus/$program 2>&1 | tail -n 12
+    echo "fuzz_$program: no findings"
+done
