@@ -140,6 +140,14 @@ TEST(Convert, UnmatchedCloseStopsAtTheBottomMark)
 }
 
 template <typename T>
+struct apply_case {
+    std::vector<T> operands;
+    char op;
+    std::vector<T> left;  // the operand stack afterwards, bottom first
+    apply_result result;
+};
+
+template <typename T>
 std::vector<T> apply_to(std::vector<T> operands, int op, apply_result *result)
 {
     link_stack<T> s;
@@ -153,16 +161,21 @@ std::vector<T> apply_to(std::vector<T> operands, int op, apply_result *result)
     return left;
 }
 
+template <typename T>
+void check_apply(const std::vector<apply_case<T>> &cases)
+{
+    for (const auto &c : cases) {
+        apply_result r;
+        EXPECT_EQ(apply_to(c.operands, c.op, &r), c.left) << c.op;
+        EXPECT_EQ(r, c.result) << c.op;
+    }
+}
+
 TEST(Apply, IntegerForm)
 {
     constexpr int32_t min = std::numeric_limits<int32_t>::min();
     constexpr int32_t max = std::numeric_limits<int32_t>::max();
-    const struct {
-        std::vector<int32_t> operands;
-        char op;
-        std::vector<int32_t> left;
-        apply_result result;
-    } cases[] = {
+    check_apply<int32_t>({
         {{8, 3}, '/', {2}, apply_result::done},
         {{7, 9}, '-', {-2}, apply_result::done},
         {{-7, 2}, '/', {-3}, apply_result::done},
@@ -177,22 +190,12 @@ TEST(Apply, IntegerForm)
         {{1, 0}, '/', {}, apply_result::division_by_zero},
         {{}, '/', {}, apply_result::division_by_zero},
         {{1, 3}, '(', {3}, apply_result::unknown_operator},
-    };
-    for (const auto &c : cases) {
-        apply_result r;
-        EXPECT_EQ(apply_to(c.operands, c.op, &r), c.left) << c.op;
-        EXPECT_EQ(r, c.result) << c.op;
-    }
+    });
 }
 
 TEST(Apply, RealForm)
 {
-    const struct {
-        std::vector<double> operands;
-        char op;
-        std::vector<double> left;
-        apply_result result;
-    } cases[] = {
+    check_apply<double>({
         {{10, 4}, '/', {2.5}, apply_result::done},
         {{-1.5, 2}, '*', {-3}, apply_result::done},
         {{1, 0}, '/', {INFINITY}, apply_result::done},
@@ -202,12 +205,7 @@ TEST(Apply, RealForm)
         {{5}, '-', {0}, apply_result::done},
         {{}, '+', {0}, apply_result::done},
         {{1, 3}, '(', {3}, apply_result::unknown_operator},
-    };
-    for (const auto &c : cases) {
-        apply_result r;
-        EXPECT_EQ(apply_to(c.operands, c.op, &r), c.left) << c.op;
-        EXPECT_EQ(r, c.result) << c.op;
-    }
+    });
     apply_result r;
     std::vector<double> nan = apply_to<double>({0, 0}, '/', &r);
     ASSERT_EQ(nan.size(), 1u);
