@@ -55,16 +55,20 @@ def generate(kind, count):
 
 
 def measure(command, stdin_path, env=None):
-    """CPU seconds, peak memory in MiB and a digest of standard output."""
+    """CPU seconds, peak memory in MiB and a digest of standard output.
+    GNU time measures, as a process forked from this one would count this
+    one's memory as its own."""
+    report = os.path.join(WORK, "time.txt")
     with open(stdin_path, "rb") as stdin:
-        proc = subprocess.Popen(command, stdin=stdin, stdout=subprocess.PIPE,
+        proc = subprocess.Popen(["/usr/bin/time", "-f", "%U %S %M", "-o", report] + command,
+                                stdin=stdin, stdout=subprocess.PIPE,
                                 stderr=subprocess.DEVNULL, env=env)
         digest = hashlib.sha256()
         for chunk in iter(lambda: proc.stdout.read(1 << 16), b""):
             digest.update(chunk)
-        _, _, usage = os.wait4(proc.pid, 0)
-        proc.returncode = 0
-    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024, digest.hexdigest()
+        proc.wait()
+    user, system, rss_kib = open(report).read().split()[-3:]
+    return float(user) + float(system), int(rss_kib) / 1024, digest.hexdigest()
 
 
 def main():
