@@ -2,43 +2,26 @@
 
 #include "apply.h"
 #include "convert.h"
+#include "scan.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 namespace {
 
 struct calculator {
-    FILE *in;
-    FILE *out;
-    bool out_is_terminal;
+    reader *in;
+    writer *out;
     const text_set *texts;
     operator_stack ops;
     link_stack<double> operands;
+    std::string number_text;  // scratch for reading numbers
 };
 
-void put_text(const calculator *calc, text_id id)
+void put_text(calculator *calc, text_id id)
 {
-    std::fputs(text_get(calc->texts, id).c_str(), calc->out);
-}
-
-// At a terminal, what has been printed must be seen before the program
-// waits for input.
-void show_output(calculator *calc)
-{
-    if (calc->out_is_terminal)
-        std::fflush(calc->out);
-}
-
-int read_number(calculator *calc, double *number)
-{
-    show_output(calc);
-    return std::fscanf(calc->in, " %lf", number);
-}
-
-int read_symbol(calculator *calc, char *c)
-{
-    show_output(calc);
-    return std::fscanf(calc->in, " %c", c);
+    writer_put(calc->out, text_get(calc->texts, id));
 }
 
 // Reads, echoes and evaluates one expression, up to its result or an error
@@ -47,21 +30,23 @@ bool answer_expression(calculator *calc)
 {
     // Each operator is echoed and carried out the moment it leaves the stack.
     auto emit = [calc](int32_t op) {
-        std::fprintf(calc->out, " %c", op);
+        writer_put_char(calc->out, ' ');
+        writer_put_char(calc->out, static_cast<char>(op));
         if (apply_operator(&calc->operands, op) == apply_result::unknown_operator)
             put_text(calc, text_operator_error);
     };
     for (;;) {
         double number;
-        int got = read_number(calc, &number);
-        if (got == EOF)
+        scan_result got = scan_real(calc->in, &number, &calc->number_text);
+        if (got == scan_result::end_of_input)
             return false;
-        if (got == 1) {
-            std::fprintf(calc->out, " %f", number);
+        if (got == scan_result::value) {
+            writer_put_char(calc->out, ' ');
+            writer_put_real(calc->out, number);
             stack_push(&calc->operands, number);
         }
-        char c;
-        if (read_symbol(calc, &c) != 1)
+        int c = scan_char(calc->in);
+        if (c == EOF)
             return false;
         switch (c) {
         case '(':
@@ -82,7 +67,7 @@ bool answer_expression(calculator *calc)
             stack_get_top(&calc->operands, &result);
             put_text(calc, text_converted);
             put_text(calc, text_advanced_result);
-            std::fprintf(calc->out, "%f", result);
+            writer_put_real(calc->out, result);
             return true;
         }
         default:
@@ -93,9 +78,9 @@ bool answer_expression(calculator *calc)
 }
 
 // False when the input ends before the line does.
-bool discard_rest_of_line(FILE *in)
+bool discard_rest_of_line(reader *in)
 {
-    for (int c; (c = std::getc(in)) != EOF;)
+    for (int c; (c = reader_get(in)) != EOF;)
         if (c == '\n')
             return true;
     return false;
@@ -109,9 +94,9 @@ void clear_stacks(calculator *calc)
 
 }  // namespace
 
-int advanced_run(FILE *in, FILE *out, const text_set *texts)
+int advanced_run(reader *in, writer *out, const text_set *texts)
 {
-    calculator calc{in, out, stream_is_terminal(out), texts, {}, {}};
+    calculator calc{in, out, texts, {}, {}, {}};
     stack_init(&calc.ops);
     stack_init(&calc.operands);
     put_text(&calc, text_banner);
@@ -120,8 +105,8 @@ int advanced_run(FILE *in, FILE *out, const text_set *texts)
         stack_push<int32_t>(&calc.ops, bottom_mark);
         put_text(&calc, text_prompt);
         put_text(&calc, text_label);
-    } while (answer_expression(&calc) && discard_rest_of_line(in) && !std::ferror(out));
-    std::fputc('\n', out);
+    } while (answer_expression(&calc) && discard_rest_of_line(in) && !out->failed);
+    writer_put_char(out, '\n');
     clear_stacks(&calc);
     return 0;
 }

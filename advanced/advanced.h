@@ -2,9 +2,8 @@
 // end with '=', each echoed in postfix order and evaluated as it is read.
 #pragma once
 
+#include "io.h"
 #include "texts.h"
 
-#include <cstdio>
-
 // Runs until the input ends; returns the exit status.
-int advanced_run(FILE *in, FILE *out, const text_set *texts);
+int advanced_run(reader *in, writer *out, const text_set *texts);

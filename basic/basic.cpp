@@ -4,6 +4,7 @@
 #include "convert.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <new>
 #include <string>
 
@@ -17,19 +18,19 @@ int32_t operand_value(int c)
 
 // Reads up to '#' or the end of input; prints the postfix form as it is
 // made and keeps it in `postfix`. False when memory ran out for it.
-bool read_and_convert(FILE *in, FILE *out, std::string *postfix)
+bool read_and_convert(reader *in, writer *out, std::string *postfix)
 {
     operator_stack ops;
     stack_init(&ops);
     stack_push<int32_t>(&ops, bottom_mark);
     auto emit = [&](int32_t op) {
-        std::fputc(op, out);
+        writer_put_char(out, static_cast<char>(op));
         *postfix += static_cast<char>(op);
     };
     bool stored = true;
     try {
         int c;
-        while ((c = std::getc(in)) != EOF && c != '#') {
+        while ((c = reader_get(in)) != EOF && c != '#') {
             if (c == '(') {
                 convert_open(&ops);
             } else if (c == ')') {
@@ -37,7 +38,7 @@ bool read_and_convert(FILE *in, FILE *out, std::string *postfix)
             } else if (is_arithmetic_operator(c)) {
                 convert_operator(&ops, c, emit);
             } else {
-                std::fprintf(out, "%d", operand_value(c));
+                writer_put_int(out, operand_value(c));
                 *postfix += static_cast<char>(c);
             }
         }
@@ -72,7 +73,7 @@ bool evaluate(const std::string &postfix, int32_t *result)
 
 }  // namespace
 
-int basic_run(FILE *in, FILE *out, const text_set *texts)
+int basic_run(reader *in, writer *out, const text_set *texts)
 {
     std::string postfix;
     if (!read_and_convert(in, out, &postfix)) {
@@ -81,10 +82,10 @@ int basic_run(FILE *in, FILE *out, const text_set *texts)
     }
     int32_t result;
     if (!evaluate(postfix, &result)) {
-        std::fputs(text_get(texts, text_division_by_zero).c_str(), out);
+        writer_put(out, text_get(texts, text_division_by_zero));
         return 1;
     }
-    std::fputs(text_get(texts, text_basic_result).c_str(), out);
-    std::fprintf(out, "%d", result);
+    writer_put(out, text_get(texts, text_basic_result));
+    writer_put_int(out, result);
     return 0;
 }

@@ -2,9 +2,8 @@
 // '#', its postfix form, and its value in 32-bit integers.
 #pragma once
 
+#include "io.h"
 #include "texts.h"
 
-#include <cstdio>
-
 // Returns the exit status: 0, or 1 after a division by zero.
-int basic_run(FILE *in, FILE *out, const text_set *texts);
+int basic_run(reader *in, writer *out, const text_set *texts);

@@ -2,11 +2,13 @@
 // form and its value.
 #include "basic.h"
 
-#include <cstdio>
-
 int main()
 {
     text_set texts;
     texts_load(&texts, console_encoding());
-    return output_finish(stdout, basic_run(stdin, stdout, &texts), &texts);
+    writer out;
+    writer_init_fd(&out, 1);
+    reader in;
+    reader_init_fd(&in, 0, &out);
+    return output_finish(&out, basic_run(&in, &out, &texts), &texts);
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 enum class text_encoding { utf8, gbk };
@@ -17,9 +16,6 @@ text_encoding encoding_for_locale_name(const char *name);
 // What the console in front of this process shows. Leaves the locale as
 // it found it, so numbers are read and printed as in "C".
 text_encoding console_encoding();
-
-// Whether the stream is an interactive terminal.
-bool stream_is_terminal(FILE *stream);
 
 // The two GBK bytes of a code point the texts use; false for others.
 bool gbk_from_code_point(uint32_t code_point, uint16_t *gbk);

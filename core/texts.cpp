@@ -1,5 +1,7 @@
 #include "texts.h"
 
+#include <cstdio>
+
 namespace {
 
 const char *const utf8_texts[text_count] = {
@@ -27,9 +29,9 @@ const char *text_utf8(text_id id)
     return utf8_texts[id];
 }
 
-int output_finish(FILE *out, int status, const text_set *texts)
+int output_finish(writer *out, int status, const text_set *texts)
 {
-    if (std::fflush(out) == 0 && !std::ferror(out))
+    if (writer_flush(out))
         return status;
     std::fputs(text_get(texts, text_write_failed).c_str(), stderr);
     return 1;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "encoding.h"
+#include "io.h"
 
-#include <cstdio>
 #include <string>
 
 enum text_id {
@@ -33,7 +33,7 @@ void texts_load(text_set *texts, text_encoding encoding);
 
 // Flushes `out` and returns `status`, or 1 after saying on standard error
 // that the output could not be written.
-int output_finish(FILE *out, int status, const text_set *texts);
+int output_finish(writer *out, int status, const text_set *texts);
 
 inline const std::string &text_get(const text_set *texts, text_id id)
 {

@@ -2,28 +2,28 @@
 // standard input and collects its output in memory.
 #pragma once
 
+#include "io.h"
 #include "texts.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
-using calculator_run = int(FILE *in, FILE *out, const text_set *texts);
+using calculator_run = int(reader *in, writer *out, const text_set *texts);
 
 inline void fuzz_run(calculator_run *run, const uint8_t *data, size_t size)
 {
-    static uint8_t empty[1];
-    FILE *in = fmemopen(const_cast<uint8_t *>(size > 0 ? data : empty), size, "r");
-    char *output = nullptr;
-    size_t length = 0;
-    FILE *out = open_memstream(&output, &length);
+    auto in = std::make_unique<reader>();
+    auto out = std::make_unique<writer>();
+    std::string output;
+    reader_init_memory(in.get(), data, size);
+    writer_init_memory(out.get(), &output);
     text_set texts;
     texts_load(&texts, text_encoding::utf8);
-    int status = run(in, out, &texts);
-    std::fclose(in);
-    std::fclose(out);
+    int status = run(in.get(), out.get(), &texts);
+    writer_flush(out.get());
     // Every run ends with a line feed or a result the program stands by.
-    if (length == 0 || (status != 0 && status != 1))
+    if (output.empty() || (status != 0 && status != 1))
         std::abort();
-    std::free(output);
 }

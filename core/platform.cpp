@@ -1,11 +1,40 @@
-// What differs between platforms: how the console's encoding is found.
+// What differs between platforms: raw reads and writes, terminals, and how
+// the console's encoding is found.
 #include "encoding.h"
+#include "platform.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <langinfo.h>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
+
+size_t platform_read(int fd, void *buffer, size_t size)
+{
+    for (;;) {
+        ssize_t got = read(fd, buffer, size);
+        if (got >= 0)
+            return static_cast<size_t>(got);
+        if (errno != EINTR)
+            return 0;
+    }
+}
+
+bool platform_write(int fd, const void *buffer, size_t size)
+{
+    const char *p = static_cast<const char *>(buffer);
+    while (size > 0) {
+        ssize_t put = write(fd, p, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        p += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
 
 namespace {
 
@@ -22,12 +51,6 @@ const char *locale_name_from_environment()
 }
 
 }  // namespace
-
-bool stream_is_terminal(FILE *stream)
-{
-    int fd = fileno(stream);
-    return fd >= 0 && isatty(fd);
-}
 
 text_encoding console_encoding()
 {

@@ -1,0 +1,73 @@
+// Buffered reading and writing of bytes: a few system calls for a whole
+// session instead of one library call per token.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+struct writer {
+    int fd;               // where the bytes go, or -1 to collect them
+    std::string *memory;  // in here
+    size_t used;
+    bool failed;          // a write went wrong; what follows is dropped
+    char buffer[1 << 16];
+};
+
+void writer_init_fd(writer *w, int fd);
+void writer_init_memory(writer *w, std::string *memory);
+
+// False once any write has failed.
+bool writer_flush(writer *w);
+
+inline void writer_put_char(writer *w, char c)
+{
+    if (w->used == sizeof w->buffer)
+        writer_flush(w);
+    w->buffer[w->used++] = c;
+}
+
+void writer_put(writer *w, std::string_view text);
+
+// As "%d" and "%f" print them.
+void writer_put_int(writer *w, int32_t value);
+void writer_put_real(writer *w, double value);
+
+struct reader {
+    int fd;                    // where the bytes come from, or -1
+    const unsigned char *next;  // the bytes read and not yet taken
+    const unsigned char *end;
+    bool ended;                 // the end of input has been seen: no more reads
+    writer *flush_first;        // shown before the program waits for input
+    unsigned char buffer[1 << 16];
+};
+
+void reader_init_fd(reader *r, int fd, writer *flush_first);
+// Reads from `size` bytes at `data`, which must outlive the reader.
+void reader_init_memory(reader *r, const unsigned char *data, size_t size);
+
+bool reader_fill(reader *r);
+
+// The next byte without taking it, or EOF.
+inline int reader_peek(reader *r)
+{
+    if (r->next == r->end && !reader_fill(r))
+        return EOF;
+    return *r->next;
+}
+
+// Takes the byte that reader_peek has shown.
+inline void reader_skip(reader *r)
+{
+    r->next++;
+}
+
+inline int reader_get(reader *r)
+{
+    int c = reader_peek(r);
+    if (c != EOF)
+        reader_skip(r);
+    return c;
+}

@@ -1,0 +1,11 @@
+// What differs between platforms, behind a few plain calls.
+#pragma once
+
+#include <cstddef>
+
+// Reads what is there, up to `size` bytes, waiting for at least one; 0 at
+// the end of input or on an error.
+size_t platform_read(int fd, void *buffer, size_t size);
+
+// Writes all `size` bytes; false on an error.
+bool platform_write(int fd, const void *buffer, size_t size);

@@ -1,0 +1,18 @@
+// Formatted reading of the kind " %lf" and " %c" do, on our own reader, so
+// that it consumes the same bytes and gives the same values everywhere.
+#pragma once
+
+#include "io.h"
+
+#include <string>
+
+enum class scan_result { value, no_value, end_of_input };
+
+// As " %c": skips white space and takes one byte; EOF at the end of input.
+int scan_char(reader *in);
+
+// As " %lf": skips white space and reads a real number in the C library's
+// syntax (sign, digits, point, exponent, hexadecimal, inf, infinity, nan).
+// Where no number stands, it consumes just what the C library consumes.
+// `text` is scratch space, kept by the caller so it is allocated once.
+scan_result scan_real(reader *in, double *value, std::string *text);

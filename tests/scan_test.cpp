@@ -1,0 +1,195 @@
+// Our reading and printing of numbers against the C library's own: for each
+// input, what " %lf" consumes and the value it gives must be the same.
+#include "io.h"
+#include "scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+struct read_outcome {
+    int result;  // 1, 0 or EOF, as fscanf returns
+    long consumed;
+    double value;
+};
+
+read_outcome c_library_read(const std::string &input, const char *format)
+{
+    std::string copy = input;
+    FILE *f = fmemopen(copy.data(), copy.size(), "r");
+    read_outcome o{0, 0, 0.0};
+    char c = 0;
+    o.result = std::strcmp(format, " %c") == 0 ? std::fscanf(f, format, &c)
+                                              : std::fscanf(f, format, &o.value);
+    if (c != 0)
+        o.value = static_cast<unsigned char>(c);
+    o.consumed = std::ftell(f);
+    std::fclose(f);
+    return o;
+}
+
+read_outcome our_read(const std::string &input)
+{
+    auto in = std::make_unique<reader>();
+    reader_init_memory(in.get(), reinterpret_cast<const unsigned char *>(input.data()),
+                       input.size());
+    std::string scratch;
+    read_outcome o{0, 0, 0.0};
+    scan_result r = scan_real(in.get(), &o.value, &scratch);
+    o.result = r == scan_result::value ? 1 : r == scan_result::no_value ? 0 : EOF;
+    o.consumed = in->next - reinterpret_cast<const unsigned char *>(input.data());
+    return o;
+}
+
+bool same_value(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void expect_same_read(const std::string &input)
+{
+    read_outcome want = c_library_read(input, " %lf"), got = our_read(input);
+    // A read that fails at the end of input may say so either way: the next
+    // read finds the end of input all the same.
+    if (want.result != 1 && got.result != 1 && want.consumed == static_cast<long>(input.size()))
+        want.result = got.result;
+    EXPECT_EQ(got.result, want.result) << '"' << input << '"';
+    EXPECT_EQ(got.consumed, want.consumed) << '"' << input << '"';
+    if (want.result == 1) {
+        EXPECT_TRUE(same_value(got.value, want.value))
+            << '"' << input << "\" " << got.value << " != " << want.value;
+    }
+}
+
+TEST(ScanReal, TrickyCasesAsTheCLibraryReadsThem)
+{
+    const char *cases[] = {
+        "", " ", " \t\n\v\f\r", "1", "  42=", "-1.5*2", "+7", "-", "+", "- 1", "-(", "+=",
+        ".", ".5", "5.", "-.", "-.5", "..5", "1.2.3", "1e", "1e=", "1e+", "1e-", "1e+5", "1E5",
+        "1e5e3", "1e+-5", ".e5", "1.e5", "e5", "0", "00", "007", "0.", "0e", "0x", "0X", "0x=",
+        "0x1", "0x1p3", "0X1P-3", "0x1p", "0x1p+", "0x.8", "0x.", "-0x", "+0x1", "0xg",
+        "0x1e3", "0x1.fp1z", "0xep", "i", "in", "inf", "INF", "infx", "infi", "infin",
+        "infinit", "infinity", "INFINITYx", "infinix", "-inf", "+infinity", "n", "na",
+        "nan", "NaN", "nan(", "nan(1)", "-nan", "nax", "ix", "(1)", "=", "a", "\xff",
+        "1\xff", "12345678901234567890", "1e999999", "-1e999999", "1e-999999", "4.9e-324",
+        "2.4703282292062327e-324", "1.7976931348623157e308", "1.7976931348623159e308",
+        "0.1", "9007199254740993", "123456789012345678901234567890e-30",
+    };
+    for (const char *input : cases)
+        expect_same_read(input);
+    expect_same_read(std::string(100000, '1'));
+    expect_same_read("0." + std::string(5000, '0') + "1");
+    expect_same_read(std::string("1\0" "2", 3));
+}
+
+TEST(ScanReal, RandomBytesAsTheCLibraryReadsThem)
+{
+    static const char alphabet[] = "0123456789+-.eEpPxXabcdfinftyINFTY ()=\n\t";
+    std::mt19937 rng(12345);
+    for (int i = 0; i < 200000; i++) {
+        std::string input;
+        int length = static_cast<int>(rng() % 14);
+        for (int j = 0; j < length; j++)
+            input += rng() % 20 == 0 ? static_cast<char>(rng() % 256)
+                                     : alphabet[rng() % (sizeof alphabet - 1)];
+        expect_same_read(input);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(ScanReal, RandomDecimalsConvertAsTheCLibraryDoes)
+{
+    std::mt19937_64 rng(6789);
+    for (int i = 0; i < 200000; i++) {
+        std::string input = rng() % 2 ? "-" : "";
+        int digits = 1 + static_cast<int>(rng() % 25);
+        for (int j = 0; j < digits; j++)
+            input += static_cast<char>('0' + rng() % 10);
+        if (rng() % 2)
+            input.insert(input.size() - rng() % digits, ".");
+        if (rng() % 2)
+            input += "e" + std::to_string(static_cast<int>(rng() % 700) - 350);
+        expect_same_read(input);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(ScanChar, SkipsWhiteSpaceAndTakesOneByte)
+{
+    for (const std::string &input : {std::string(""), std::string(" "), std::string("x"),
+                                     std::string("  \n="), std::string("\t\xff"),
+                                     std::string("\0a", 2)}) {
+        read_outcome want = c_library_read(input, " %c");
+        auto in = std::make_unique<reader>();
+        reader_init_memory(in.get(), reinterpret_cast<const unsigned char *>(input.data()),
+                           input.size());
+        int c = scan_char(in.get());
+        EXPECT_EQ(c == EOF ? EOF : 1, want.result) << input;
+        if (c != EOF) {
+            EXPECT_EQ(c, want.value) << input;
+        }
+        EXPECT_EQ(in->next - reinterpret_cast<const unsigned char *>(input.data()),
+                  want.consumed) << input;
+    }
+}
+
+std::string printed(void (*put)(writer *, double), double value)
+{
+    std::string out;
+    auto w = std::make_unique<writer>();
+    writer_init_memory(w.get(), &out);
+    put(w.get(), value);
+    writer_flush(w.get());
+    return out;
+}
+
+std::string c_library_printed(const char *format, double value)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+TEST(WriterPutReal, PrintsAsPercentF)
+{
+    const double cases[] = {0.0, -0.0, 1.0, -1.5, 0.5e-6, 0.0078125, 2.5, 1e300, -1e300,
+                            DBL_MAX, -DBL_MAX, DBL_MIN, 4.9e-324, 0.1, 1234567.8912345,
+                            INFINITY, -INFINITY, NAN, -NAN, 0.0 / 0.0 * 0.0};
+    for (double v : cases)
+        EXPECT_EQ(printed(writer_put_real, v), c_library_printed("%f", v)) << v;
+    std::mt19937_64 rng(42);
+    for (int i = 0; i < 100000; i++) {
+        uint64_t bits = rng();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        double scaled = std::ldexp(static_cast<double>(rng() % 100000000), -static_cast<int>(rng() % 40));
+        for (double x : {v, scaled})
+            ASSERT_EQ(printed(writer_put_real, x), c_library_printed("%f", x)) << x;
+    }
+}
+
+TEST(WriterPutInt, PrintsAsPercentD)
+{
+    for (int32_t v : {0, 7, -16, -49, INT32_MAX, INT32_MIN}) {
+        std::string out;
+        auto w = std::make_unique<writer>();
+        writer_init_memory(w.get(), &out);
+        writer_put_int(w.get(), v);
+        writer_flush(w.get());
+        EXPECT_EQ(out, std::to_string(v));
+    }
+}
+
+}  // namespace
