@@ -30,7 +30,8 @@ bool writer_flush(writer *w)
     return !w->failed;
 }
 
-void writer_put(writer *w, std::string_view text)
+// A text larger than the room left in the buffer goes in parts.
+void writer_put_long(writer *w, std::string_view text)
 {
     while (!text.empty()) {
         if (w->used == sizeof w->buffer)
@@ -42,20 +43,27 @@ void writer_put(writer *w, std::string_view text)
     }
 }
 
+// Numbers are printed straight into the buffer, with room made first.
+static char *writer_room(writer *w, size_t size)
+{
+    if (sizeof w->buffer - w->used < size)
+        writer_flush(w);
+    return w->buffer + w->used;
+}
+
 void writer_put_int(writer *w, int32_t value)
 {
-    char text[16];
-    auto done = std::to_chars(text, text + sizeof text, value);
-    writer_put(w, std::string_view(text, done.ptr - text));
+    char *end = w->buffer + sizeof w->buffer;
+    w->used = std::to_chars(writer_room(w, 16), end, value).ptr - w->buffer;
 }
 
 // Fixed notation with six decimals is exact, as printf's is; infinities and
 // not-a-number come out as "inf", "-inf", "nan" and "-nan".
 void writer_put_real(writer *w, double value)
 {
-    char text[400];  // the largest double has 309 digits before the point
-    auto done = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-    writer_put(w, std::string_view(text, done.ptr - text));
+    // the largest double has 309 digits before the point
+    char *start = writer_room(w, 400), *end = w->buffer + sizeof w->buffer;
+    w->used = std::to_chars(start, end, value, std::chars_format::fixed, 6).ptr - w->buffer;
 }
 
 void reader_init_fd(reader *r, int fd, writer *flush_first)

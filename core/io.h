@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,17 @@ inline void writer_put_char(writer *w, char c)
     w->buffer[w->used++] = c;
 }
 
-void writer_put(writer *w, std::string_view text);
+void writer_put_long(writer *w, std::string_view text);
+
+inline void writer_put(writer *w, std::string_view text)
+{
+    if (text.size() > sizeof w->buffer - w->used) {
+        writer_put_long(w, text);
+        return;
+    }
+    std::memcpy(w->buffer + w->used, text.data(), text.size());
+    w->used += text.size();
+}
 
 // As "%d" and "%f" print them.
 void writer_put_int(writer *w, int32_t value);

@@ -14,6 +14,7 @@ template <typename T>
 struct link_stack {
     stack_node<T> *top;
     int32_t count;
+    stack_node<T> *spare;  // popped nodes, kept for the next pushes
 };
 
 template <typename T>
@@ -21,15 +22,21 @@ void stack_init(link_stack<T> *stack)
 {
     stack->top = nullptr;
     stack->count = 0;
+    stack->spare = nullptr;
 }
 
-// A node that cannot be allocated is silently not pushed.
+// A node that cannot be allocated is silently not pushed. A node popped
+// before is used again: a heap allocation for every operand and operator
+// would cost more than all the rest of the work.
 template <typename T>
 bool stack_push(link_stack<T> *stack, T value)
 {
-    stack_node<T> *node = new (std::nothrow) stack_node<T>{value, stack->top};
-    if (node == nullptr)
+    stack_node<T> *node = stack->spare;
+    if (node != nullptr)
+        stack->spare = node->next;
+    else if ((node = new (std::nothrow) stack_node<T>) == nullptr)
         return false;
+    *node = {value, stack->top};
     stack->top = node;
     stack->count++;
     return true;
@@ -45,7 +52,8 @@ bool stack_pop(link_stack<T> *stack, T *out)
     *out = node->value;
     stack->top = node->next;
     stack->count--;
-    delete node;
+    node->next = stack->spare;
+    stack->spare = node;
     return true;
 }
 
@@ -58,7 +66,8 @@ bool stack_get_top(const link_stack<T> *stack, T *out)
     return true;
 }
 
-// Walks the links, not the count, so nothing is left behind.
+// Walks the links, not the count, so nothing is left behind; the spare
+// nodes are freed too.
 template <typename T>
 void stack_clear(link_stack<T> *stack)
 {
@@ -66,6 +75,11 @@ void stack_clear(link_stack<T> *stack)
         stack_node<T> *node = stack->top;
         stack->top = node->next;
         stack->count--;
+        delete node;
+    }
+    while (stack->spare != nullptr) {
+        stack_node<T> *node = stack->spare;
+        stack->spare = node->next;
         delete node;
     }
 }
