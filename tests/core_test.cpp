@@ -26,6 +26,7 @@ TEST(Stack, PopsInReverseOrderAndEndsEmpty)
     EXPECT_EQ(popped, (std::vector<int32_t>{3, 2, 1}));
     EXPECT_EQ(s.count, 0);
     EXPECT_EQ(s.top, nullptr);
+    stack_clear(&s);  // frees the popped nodes kept for reuse
 }
 
 TEST(Stack, EmptyPopAndGetTopLeaveTheCallersVariable)
@@ -158,6 +159,7 @@ std::vector<T> apply_to(std::vector<T> operands, int op, apply_result *result)
     std::vector<T> left;
     for (T v; stack_pop(&s, &v);)
         left.insert(left.begin(), v);
+    stack_clear(&s);
     return left;
 }
 
