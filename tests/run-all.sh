@@ -26,7 +26,7 @@ fi
 echo "== fuzzing, ${fuzz_seconds}s a target"
 CXX=$clang cmake -S . -B build-fuzz -DMORVEL_FUZZ=ON
 cmake --build build-fuzz -j "$jobs"
-for program in basic advanced; do
+for program in basic advanced scan; do
     corpus=build-fuzz/corpus-$program
     mkdir -p "$corpus"
     build-fuzz/fuzz_$program -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \

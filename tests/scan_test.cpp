@@ -1,7 +1,6 @@
 // Our reading and printing of numbers against the C library's own: for each
 // input, what " %lf" consumes and the value it gives must be the same.
-#include "io.h"
-#include "scan.h"
+#include "c_library_read.h"
 
 #include <gtest/gtest.h>
 
@@ -15,60 +14,12 @@
 
 namespace {
 
-struct read_outcome {
-    int result;  // 1, 0 or EOF, as fscanf returns
-    long consumed;
-    double value;
-};
-
-read_outcome c_library_read(const std::string &input, const char *format)
-{
-    std::string copy = input;
-    FILE *f = fmemopen(copy.data(), copy.size(), "r");
-    read_outcome o{0, 0, 0.0};
-    char c = 0;
-    o.result = std::strcmp(format, " %c") == 0 ? std::fscanf(f, format, &c)
-                                              : std::fscanf(f, format, &o.value);
-    if (c != 0)
-        o.value = static_cast<unsigned char>(c);
-    o.consumed = std::ftell(f);
-    std::fclose(f);
-    return o;
-}
-
-read_outcome our_read(const std::string &input)
-{
-    auto in = std::make_unique<reader>();
-    reader_init_memory(in.get(), reinterpret_cast<const unsigned char *>(input.data()),
-                       input.size());
-    std::string scratch;
-    read_outcome o{0, 0, 0.0};
-    scan_result r = scan_real(in.get(), &o.value, &scratch);
-    o.result = r == scan_result::value ? 1 : r == scan_result::no_value ? 0 : EOF;
-    o.consumed = in->next - reinterpret_cast<const unsigned char *>(input.data());
-    return o;
-}
-
-bool same_value(double a, double b)
-{
-    if (std::isnan(a) || std::isnan(b))
-        return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 void expect_same_read(const std::string &input)
 {
     read_outcome want = c_library_read(input, " %lf"), got = our_read(input);
-    // A read that fails at the end of input may say so either way: the next
-    // read finds the end of input all the same.
-    if (want.result != 1 && got.result != 1 && want.consumed == static_cast<long>(input.size()))
-        want.result = got.result;
-    EXPECT_EQ(got.result, want.result) << '"' << input << '"';
-    EXPECT_EQ(got.consumed, want.consumed) << '"' << input << '"';
-    if (want.result == 1) {
-        EXPECT_TRUE(same_value(got.value, want.value))
-            << '"' << input << "\" " << got.value << " != " << want.value;
-    }
+    EXPECT_TRUE(same_read(input, want, got))
+        << '"' << input << "\": ours " << got.result << ", " << got.consumed << ", " << got.value
+        << "; C library's " << want.result << ", " << want.consumed << ", " << want.value;
 }
 
 TEST(ScanReal, TrickyCasesAsTheCLibraryReadsThem)

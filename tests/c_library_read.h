@@ -1,0 +1,64 @@
+// What the C library's formatted reading makes of a text: the differential
+// reference for our own number reading.
+#pragma once
+
+#include "io.h"
+#include "scan.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+struct read_outcome {
+    int result;  // 1, 0 or EOF, as fscanf returns
+    long consumed;
+    double value;
+};
+
+// " %lf" or " %c" on a memory stream; ftell tells what it consumed.
+inline read_outcome c_library_read(const std::string &input, const char *format)
+{
+    std::string copy = input;
+    FILE *f = fmemopen(copy.data(), copy.size(), "r");
+    read_outcome o{0, 0, 0.0};
+    char c = 0;
+    o.result = std::strcmp(format, " %c") == 0 ? std::fscanf(f, format, &c)
+                                              : std::fscanf(f, format, &o.value);
+    if (c != 0)
+        o.value = static_cast<unsigned char>(c);
+    o.consumed = std::ftell(f);
+    std::fclose(f);
+    return o;
+}
+
+inline read_outcome our_read(const std::string &input)
+{
+    auto in = std::make_unique<reader>();
+    const auto *data = reinterpret_cast<const unsigned char *>(input.data());
+    reader_init_memory(in.get(), data, input.size());
+    std::string scratch;
+    read_outcome o{0, 0, 0.0};
+    scan_result r = scan_real(in.get(), &o.value, &scratch);
+    o.result = r == scan_result::value ? 1 : r == scan_result::no_value ? 0 : EOF;
+    o.consumed = in->next - data;
+    return o;
+}
+
+inline bool same_value(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A read that fails at the end of input may say so either way: the next
+// read finds the end of input all the same.
+inline bool same_read(const std::string &input, read_outcome want, read_outcome got)
+{
+    if (want.result != 1 && got.result != 1 && want.consumed == static_cast<long>(input.size()))
+        want.result = got.result;
+    return want.result == got.result && want.consumed == got.consumed &&
+           (want.result != 1 || same_value(want.value, got.value));
+}
