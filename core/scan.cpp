@@ -1,9 +1,9 @@
 #include "scan.h"
 
-#include <cerrno>
 #include <charconv>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -71,22 +71,55 @@ bool scan_special(reader *in, int first, bool negative, double *value)
     return true;
 }
 
-// The C library's own conversion of what was taken; its fast equivalent
-// for plain decimals that are in range.
+// Whether a number too large or too small for a double is large: the
+// place of its leading digit plus its exponent, in bits for hexadecimal.
+// Only numbers far out of range ask, so this estimate is exact enough.
+bool out_of_range_is_large(std::string_view digits, bool hex)
+{
+    const long step = hex ? 4 : 1;
+    long place = 0;
+    bool nonzero = false, after_point = false;
+    size_t i = 0;
+    for (; i < digits.size() && digits[i] != (hex ? 'p' : 'e'); i++) {
+        if (digits[i] == '.') {
+            after_point = true;
+        } else if (!nonzero && digits[i] == '0') {
+            place -= after_point ? step : 0;
+        } else {
+            nonzero = true;
+            place += after_point ? 0 : step;
+        }
+    }
+    long exponent = 0, sign = 1;
+    if (++i < digits.size() && (digits[i] == '-' || digits[i] == '+'))
+        sign = digits[i++] == '-' ? -1 : 1;
+    for (; i < digits.size(); i++)
+        exponent = std::min(exponent * 10 + (digits[i] - '0'), 1000000000L);
+    return place + sign * exponent > 0;
+}
+
+// The value of what was taken, converted as the C library would: correctly
+// rounded, infinite when too large and zero when too small.
 bool convert(const std::string &text, bool hex, double *value)
 {
-    const char *first = text.c_str(), *last = first + text.size();
-    if (!hex) {
-        const char *digits = *first == '+' ? first + 1 : first;
-        auto done = std::from_chars(digits, last, *value);
-        if (done.ec == std::errc())
-            return true;
-        if (done.ec == std::errc::invalid_argument)
+    std::string_view digits = text;
+    bool negative = !digits.empty() && digits[0] == '-';
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+'))
+        digits.remove_prefix(1);
+    if (hex)
+        digits.remove_prefix(2);  // "0x"
+    auto format = hex ? std::chars_format::hex : std::chars_format::general;
+    auto done = std::from_chars(digits.data(), digits.data() + digits.size(), *value, format);
+    if (done.ec == std::errc::invalid_argument) {
+        if (!hex)
             return false;
+        *value = 0.0;  // "0x" with no digits after it is the number 0
+    } else if (done.ec == std::errc::result_out_of_range) {
+        *value = out_of_range_is_large(digits, hex) ? INFINITY : 0.0;
     }
-    char *end;
-    *value = std::strtod(first, &end);
-    return end != first;
+    if (negative)
+        *value = -*value;
+    return true;
 }
 
 }  // namespace

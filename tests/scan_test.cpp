@@ -34,11 +34,17 @@ TEST(ScanReal, TrickyCasesAsTheCLibraryReadsThem)
         "nan", "NaN", "nan(", "nan(1)", "-nan", "nax", "ix", "(1)", "=", "a", "\xff",
         "1\xff", "12345678901234567890", "1e999999", "-1e999999", "1e-999999", "4.9e-324",
         "2.4703282292062327e-324", "1.7976931348623157e308", "1.7976931348623159e308",
-        "0.1", "9007199254740993", "123456789012345678901234567890e-30",
+        "0.1", "9007199254740993", "123456789012345678901234567890e-30", "1e400", "-1e400",
+        "1e-400", "-1e-400", "1e-320", "2e-324", "3e-324", "0.0001e-320", "1000e305",
+        "0x1p99999", "0x1p-99999", "-0x1p2000", "0x.0001p-1070", "0x1p-1074", "0x1p-1075",
+        "0x1.8p-1075", "0x1p1023", "0x1p1024", "0x00001p1020",
     };
     for (const char *input : cases)
         expect_same_read(input);
     expect_same_read(std::string(100000, '1'));
+    expect_same_read("0." + std::string(400, '0') + "1e90");
+    expect_same_read("1" + std::string(400, '0') + "e-90");
+    expect_same_read("0x" + std::string(300, 'f') + "p-200");
     expect_same_read("0." + std::string(5000, '0') + "1");
     expect_same_read(std::string("1\0" "2", 3));
 }
