@@ -2,7 +2,7 @@
 // end with '=', each echoed in postfix order and evaluated as it is read.
 #pragma once
 
-#include "io.h"
+#include "iobuf.h"
 #include "texts.h"
 
 // Runs until the input ends; returns the exit status.

@@ -2,7 +2,7 @@
 // '#', its postfix form, and its value in 32-bit integers.
 #pragma once
 
-#include "io.h"
+#include "iobuf.h"
 #include "texts.h"
 
 // Returns the exit status: 0, or 1 after a division by zero.

@@ -1,7 +1,44 @@
-// What differs between platforms: raw reads and writes, terminals, and how
-// the console's encoding is found.
+// What differs between platforms: raw reads and writes of the standard
+// streams, and how the console's encoding is found.
 #include "encoding.h"
 #include "platform.h"
+
+#ifdef _WIN32
+
+#include <io.h>
+#include <windows.h>
+
+#include <climits>
+
+// The standard streams stay in text mode, as a console program's do: the C
+// runtime turns CR LF into LF on input and LF into CR LF on output.
+size_t platform_read(int fd, void *buffer, size_t size)
+{
+    int got = _read(fd, buffer, static_cast<unsigned>(size < INT_MAX ? size : INT_MAX));
+    return got > 0 ? static_cast<size_t>(got) : 0;
+}
+
+bool platform_write(int fd, const void *buffer, size_t size)
+{
+    const char *p = static_cast<const char *>(buffer);
+    while (size > 0) {
+        int put = _write(fd, p, static_cast<unsigned>(size < INT_MAX ? size : INT_MAX));
+        if (put <= 0)
+            return false;
+        p += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// GBK, as the console of a Chinese system shows, unless the console has
+// been switched to UTF-8 (chcp 65001).
+text_encoding console_encoding()
+{
+    return GetConsoleOutputCP() == CP_UTF8 ? text_encoding::utf8 : text_encoding::gbk;
+}
+
+#else
 
 #include <cerrno>
 #include <clocale>
@@ -52,6 +89,8 @@ const char *locale_name_from_environment()
 
 }  // namespace
 
+// The codeset of the user's locale; the locale itself is left as it was,
+// so numbers are read and printed as in "C".
 text_encoding console_encoding()
 {
     const char *current = std::setlocale(LC_CTYPE, nullptr);
@@ -64,3 +103,5 @@ text_encoding console_encoding()
     std::setlocale(LC_CTYPE, saved.c_str());
     return encoding;
 }
+
+#endif

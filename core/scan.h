@@ -2,7 +2,7 @@
 // that it consumes the same bytes and gives the same values everywhere.
 #pragma once
 
-#include "io.h"
+#include "iobuf.h"
 
 #include <string>
 

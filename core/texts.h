@@ -3,7 +3,7 @@
 #pragma once
 
 #include "encoding.h"
-#include "io.h"
+#include "iobuf.h"
 
 #include <string>
 

@@ -70,6 +70,36 @@ EXPRESSIONS = [
 ]
 
 
+# (whole input, whole output) of sessions beyond one expression each
+SESSIONS = [
+    (b"".join(s + b"\n" for s, _ in EXPRESSIONS), session(*(a for _, a in EXPRESSIONS))),
+    # the rest of the line is discarded, after an error too, and the stacks
+    # start afresh
+    (b"1+1= 5*5\n3*3=\n", session(result(" 1.000000 1.000000 +", "2.000000"),
+                                  result(" 3.000000 3.000000 *", "9.000000"))),
+    (b"(1+2^3=\n1+1=\n", session(" 1.000000 2.000000" + WRONG,
+                                 result(" 1.000000 1.000000 +", "2.000000"))),
+    (b"1+2)*3=\n4=\n", session(" 1.000000 2.000000 +" + UNMATCHED, result(" 4.000000", "4.000000"))),
+    # an expression over several lines
+    (b"1\n+\n\n(2\n*3)=x\n7=\n", session(result(" 1.000000 2.000000 3.000000 * +", "7.000000"),
+                                         result(" 7.000000", "7.000000"))),
+    # the end of input
+    (b"", session()),
+    (b"1+1=\n", session(result(" 1.000000 1.000000 +", "2.000000"))),
+    # ... while a number is tried
+    (b"1+", session(" 1.000000", ended_in_line=True)),
+    (b"1+  \n\n", session(" 1.000000", ended_in_line=True)),
+    (b"-", session("", ended_in_line=True)),
+    # ... while a character is read
+    (b"1", session(" 1.000000", ended_in_line=True)),
+    (b"(2", session(" 2.000000", ended_in_line=True)),
+    # ... while the rest of the line is discarded
+    (b"1+1=", session(result(" 1.000000 1.000000 +", "2.000000"), ended_in_line=True)),
+    (b"1+1= and more", session(result(" 1.000000 1.000000 +", "2.000000"), ended_in_line=True)),
+    (b"x", session(WRONG, ended_in_line=True)),
+]
+
+
 class AdvancedTranscripts(unittest.TestCase):
     def check(self, stdin, expected, locale=transcript.UTF8_LOCALE):
         want = expected.encode() if locale == transcript.UTF8_LOCALE else transcript.to_gbk(expected)
@@ -84,37 +114,8 @@ class AdvancedTranscripts(unittest.TestCase):
         stdin = b"".join(s + b"\n" for s, _ in EXPRESSIONS)
         self.check(stdin, session(*(a for _, a in EXPRESSIONS)))
 
-    def test_rest_of_line_is_discarded(self):
-        self.check(b"1+1= 5*5\n3*3=\n", session(result(" 1.000000 1.000000 +", "2.000000"),
-                                               result(" 3.000000 3.000000 *", "9.000000")))
-        # after an error too, and the stacks start afresh
-        self.check(b"(1+2^3=\n1+1=\n", session(" 1.000000 2.000000" + WRONG,
-                                             result(" 1.000000 1.000000 +", "2.000000")))
-        self.check(b"1+2)*3=\n4=\n", session(" 1.000000 2.000000 +" + UNMATCHED,
-                                           result(" 4.000000", "4.000000")))
-
-    def test_expression_over_several_lines(self):
-        self.check(b"1\n+\n\n(2\n*3)=x\n7=\n", session(
-            result(" 1.000000 2.000000 3.000000 * +", "7.000000"), result(" 7.000000", "7.000000")))
-
-    def test_end_of_input(self):
-        cases = [
-            (b"", session()),
-            (b"1+1=\n", session(result(" 1.000000 1.000000 +", "2.000000"))),
-            # while a number is tried
-            (b"1+", session(" 1.000000", ended_in_line=True)),
-            (b"1+  \n\n", session(" 1.000000", ended_in_line=True)),
-            (b"-", session("", ended_in_line=True)),
-            # while a character is read
-            (b"1", session(" 1.000000", ended_in_line=True)),
-            (b"(2", session(" 2.000000", ended_in_line=True)),
-            # while the rest of the line is discarded
-            (b"1+1=", session(result(" 1.000000 1.000000 +", "2.000000"), ended_in_line=True)),
-            (b"1+1= and more", session(result(" 1.000000 1.000000 +", "2.000000"),
-                                       ended_in_line=True)),
-            (b"x", session(WRONG, ended_in_line=True)),
-        ]
-        for stdin, expected in cases:
+    def test_sessions(self):
+        for stdin, expected in SESSIONS:
             with self.subTest(stdin=stdin):
                 self.check(stdin, expected)
 

@@ -8,7 +8,7 @@ import transcript
 from advanced_transcripts import PROMPT, WRONG, result, session
 from basic_transcripts import expected
 
-BASIC, ADVANCED = sys.argv[1], sys.argv[2]
+BASIC, ADVANCED = sys.argv[1:3] if __name__ == "__main__" else (None, None)
 
 # (input, postfix form, result) for the basic calculator: every byte that is
 # not a token is an operand worth its signed value minus 48.

@@ -2,7 +2,7 @@
 // reference for our own number reading.
 #pragma once
 
-#include "io.h"
+#include "iobuf.h"
 #include "scan.h"
 
 #include <cmath>

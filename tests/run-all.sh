@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
-# Builds the calculators and runs every test: the test suite, the same suite
-# with the address and undefined-behaviour sanitizers, and each fuzz target
-# for MORVEL_FUZZ_SECONDS (60 by default) when clang is there.
+# Builds the calculators and runs every test: the test suite (with the
+# Windows executables, cross-built, under Wine), the same suite with the
+# address and undefined-behaviour sanitizers, and each fuzz target for
+# MORVEL_FUZZ_SECONDS (60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc 2>/dev/null || echo 2)
 fuzz_seconds=${MORVEL_FUZZ_SECONDS:-60}
 
+need() {
+    command -v "$1" >/dev/null || { echo "the tests need $1 (Debian: $2)" >&2; exit 1; }
+}
+need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64
+need wine "wine wine64"
+
+echo "== Windows executables"
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBUILD_TESTING=OFF
+cmake --build build-windows -j "$jobs"
+
 echo "== test suite"
-cmake -S . -B build
+cmake -S . -B build -DMORVEL_WINDOWS_BUILD="$PWD/build-windows"
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
@@ -18,13 +29,9 @@ cmake -S . -B build-sanitize -DMORVEL_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
-clang=$(command -v clang++-14 || command -v clang++ || true)
-if [ -z "$clang" ]; then
-    echo "fuzzing needs clang++ (Debian: clang-14 libclang-rt-14-dev)" >&2
-    exit 1
-fi
+need clang++-14 "clang-14 libclang-rt-14-dev"
 echo "== fuzzing, ${fuzz_seconds}s a target"
-CXX=$clang cmake -S . -B build-fuzz -DMORVEL_FUZZ=ON
+CXX=clang++-14 cmake -S . -B build-fuzz -DMORVEL_FUZZ=ON
 cmake --build build-fuzz -j "$jobs"
 for program in basic advanced scan; do
     corpus=build-fuzz/corpus-$program

@@ -2,7 +2,7 @@
 // standard input and collects its output in memory.
 #pragma once
 
-#include "io.h"
+#include "iobuf.h"
 #include "texts.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "io.h"
+#include "iobuf.h"
 
 #include "platform.h"
 
