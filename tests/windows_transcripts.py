@@ -84,6 +84,13 @@ class UnderWine(unittest.TestCase):
             self.check(os.path.join(LINUX, "morvel-advanced"),
                        os.path.join(WINDOWS, "morvel-advanced.exe"), ADVANCED_INPUTS, code_page)
 
+    def test_ctrl_z_ends_text_mode_input(self):
+        # Windows only: in text mode the C runtime takes Ctrl-Z as the end
+        # of input, where Linux reads it as a byte like any other.
+        [(out, status)] = run_under_wine([(os.path.join(WINDOWS, "morvel.exe"), b"1+2\x1a3#")],
+                                         65001)
+        self.assertEqual((out, status), ("12+\r\n结果为：3".encode(), 0))
+
     def test_gbk_is_the_default(self):
         # any console code page but UTF-8 gets GBK, as the Chinese console's
         [(out, status)] = run_under_wine([(os.path.join(WINDOWS, "morvel.exe"), b"1+2#")], 437)
