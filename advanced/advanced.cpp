@@ -104,7 +104,7 @@ int advanced_run(reader *in, writer *out, const text_set *texts)
         clear_stacks(&calc);
         stack_push<int32_t>(&calc.ops, bottom_mark);
         put_text(&calc, text_prompt);
-        put_text(&calc, text_label);
+        reader_prompt(in, out, text_get(texts, text_label));
     } while (answer_expression(&calc) && discard_rest_of_line(in) && !out->failed);
     writer_put_char(out, '\n');
     clear_stacks(&calc);

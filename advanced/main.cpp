@@ -1,6 +1,7 @@
 // morvel-advanced: greets the user, then reads and answers real-number
 // expressions ending with '=' until the input ends.
 #include "advanced.h"
+#include "line_editor.h"
 
 int main()
 {
@@ -10,5 +11,9 @@ int main()
     writer_init_fd(&out, 1);
     reader in;
     reader_init_fd(&in, 0, &out);
-    return output_finish(&out, advanced_run(&in, &out, &texts), &texts);
+    line_editor *editor = line_editor_open();
+    reader_use_editor(&in, editor);
+    int status = advanced_run(&in, &out, &texts);
+    line_editor_close(editor);
+    return output_finish(&out, status, &texts);
 }

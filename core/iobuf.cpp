@@ -1,5 +1,6 @@
 #include "iobuf.h"
 
+#include "line_editor.h"
 #include "platform.h"
 
 #include <charconv>
@@ -72,6 +73,21 @@ void reader_init_fd(reader *r, int fd, writer *flush_first)
     r->next = r->end = r->buffer;
     r->ended = false;
     r->flush_first = flush_first;
+    r->editor = nullptr;
+    r->prompt = {};
+}
+
+void reader_use_editor(reader *r, line_editor *editor)
+{
+    r->editor = editor;
+}
+
+void reader_prompt(reader *r, writer *out, std::string_view prompt)
+{
+    if (r->editor != nullptr)
+        r->prompt = prompt;
+    else
+        writer_put(out, prompt);
 }
 
 void reader_init_memory(reader *r, const unsigned char *data, size_t size)
@@ -91,12 +107,16 @@ bool reader_fill(reader *r)
     }
     if (r->flush_first != nullptr)
         writer_flush(r->flush_first);
-    size_t got = platform_read(r->fd, r->buffer, sizeof r->buffer);
-    if (got == 0) {
-        r->ended = true;
-        return false;
+    if (r->editor != nullptr) {
+        std::string_view line = line_editor_read(r->editor, r->prompt);
+        r->prompt = {};  // a line that goes on with an expression has none
+        r->next = reinterpret_cast<const unsigned char *>(line.data());
+        r->end = r->next + line.size();
+    } else {
+        size_t got = platform_read(r->fd, r->buffer, sizeof r->buffer);
+        r->next = r->buffer;
+        r->end = r->buffer + got;
     }
-    r->next = r->buffer;
-    r->end = r->buffer + got;
-    return true;
+    r->ended = r->next == r->end;
+    return !r->ended;
 }

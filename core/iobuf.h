@@ -46,16 +46,27 @@ inline void writer_put(writer *w, std::string_view text)
 void writer_put_int(writer *w, int32_t value);
 void writer_put_real(writer *w, double value);
 
+struct line_editor;
+
 struct reader {
     int fd;                    // where the bytes come from, or -1
     const unsigned char *next;  // the bytes read and not yet taken
     const unsigned char *end;
     bool ended;                 // the end of input has been seen: no more reads
     writer *flush_first;        // shown before the program waits for input
+    line_editor *editor;        // reads the lines at a terminal, if not null
+    std::string_view prompt;    // the editor's prompt for the next line
     unsigned char buffer[1 << 16];
 };
 
 void reader_init_fd(reader *r, int fd, writer *flush_first);
+
+// Lines come from the editor, when there is one, instead of the fd.
+void reader_use_editor(reader *r, line_editor *editor);
+
+// Prints the text that asks for the next line: through the editor, which
+// must redraw it, or else through `out`.
+void reader_prompt(reader *r, writer *out, std::string_view prompt);
 // Reads from `size` bytes at `data`, which must outlive the reader.
 void reader_init_memory(reader *r, const unsigned char *data, size_t size);
 

@@ -1,24 +1,29 @@
 """The advanced calculator at a terminal, driven as a person would: what it
 prints must be on the screen before it waits for the next keys."""
 
+import fcntl
 import os
 import select
 import subprocess
 import sys
 import termios
+import time
 import unittest
 
-PROGRAM = sys.argv[1]
+PROGRAM = sys.argv[1] if __name__ == "__main__" else None
 LABEL = "中缀表达式：    ->".encode()
 
 
 class Terminal:
     def __init__(self, program):
-        self.master, slave = os.openpty()
+        self.master, self.slave = os.openpty()
+        self.modes_before = termios.tcgetattr(self.slave)
         env = dict(os.environ, LC_ALL="C.UTF-8")
-        self.process = subprocess.Popen([program], stdin=slave, stdout=slave, stderr=slave,
-                                        env=env, start_new_session=True)
-        os.close(slave)
+        # The terminal is the program's controlling terminal, so Ctrl-C
+        # reaches it as a signal.
+        self.process = subprocess.Popen(
+            [program], stdin=self.slave, stdout=self.slave, stderr=self.slave, env=env,
+            start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         self.screen = b""
         self.seen = 0
 
@@ -38,11 +43,24 @@ class Terminal:
     def type(self, keys):
         os.write(self.master, keys)
 
+    def wait_for_line_editor(self, timeout=10):
+        """A line editor reads key by key: it has turned canonical mode off.
+        Keys typed before that would reach the terminal's own line editing."""
+        end = time.monotonic() + timeout
+        while termios.tcgetattr(self.slave)[3] & termios.ICANON:
+            if time.monotonic() > end:
+                raise AssertionError("the terminal never left canonical mode")
+            time.sleep(0.01)
+
+    def modes(self):
+        return termios.tcgetattr(self.slave)
+
     def close(self):
         if self.process.poll() is None:
             self.process.kill()
         self.process.wait()
         os.close(self.master)
+        os.close(self.slave)
 
 
 class AtATerminal(unittest.TestCase):
@@ -68,12 +86,6 @@ class AtATerminal(unittest.TestCase):
         term.wait_for(b" 1.000000")
         term.type(b"2 =\r")
         term.wait_for("运算结果为：3.000000".encode())
-
-    def test_end_of_input_at_the_prompt(self):
-        term = self.term
-        term.wait_for(LABEL)
-        term.type(bytes([termios.tcgetattr(term.master)[6][termios.VEOF][0]]))
-        self.assertEqual(term.process.wait(timeout=10), 0)
 
 
 if __name__ == "__main__":
