@@ -9,11 +9,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 fuzz_seconds=${MORVEL_FUZZ_SECONDS:-60}
 
-need() {
-    command -v "$1" >/dev/null || { echo "the tests need $1 (Debian: $2)" >&2; exit 1; }
-}
-need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64
-need wine "wine wine64"
+bash tests/deps.sh test
 
 echo "== Windows executables"
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBUILD_TESTING=OFF
@@ -29,7 +25,6 @@ cmake -S . -B build-sanitize -DMORVEL_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
-need clang++-14 "clang-14 libclang-rt-14-dev"
 echo "== fuzzing, ${fuzz_seconds}s a target"
 CXX=clang++-14 cmake -S . -B build-fuzz -DMORVEL_FUZZ=ON
 cmake --build build-fuzz -j "$jobs"

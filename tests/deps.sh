@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building ("build") or testing ("test",
+# the default) needs and this machine lacks.
+set -euo pipefail
+
+build=(cmake make g++ pkg-config libedit-dev)
+tests=(libgtest-dev python3 valgrind locales libc-bin bsdutils
+       clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64)
+
+wanted=("${build[@]}")
+[ "${1:-test}" = build ] || wanted+=("${tests[@]}")
+missing=()
+for package in "${wanted[@]}"; do
+    dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" != 0 ]; then
+    echo "missing Debian packages (install them as root): ${missing[*]}" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}"
