@@ -1,19 +1,9 @@
 // morvel-advanced: greets the user, then reads and answers real-number
 // expressions ending with '=' until the input ends.
 #include "advanced.h"
-#include "line_editor.h"
+#include "program.h"
 
-int main()
+int main(int argc, char **argv)
 {
-    text_set texts;
-    texts_load(&texts, console_encoding());
-    writer out;
-    writer_init_fd(&out, 1);
-    reader in;
-    reader_init_fd(&in, 0, &out);
-    line_editor *editor = line_editor_open();
-    reader_use_editor(&in, editor);
-    int status = advanced_run(&in, &out, &texts);
-    line_editor_close(editor);
-    return output_finish(&out, status, &texts);
+    return program_main(argc, argv, MORVEL_PROGRAM, text_advanced_help, advanced_run);
 }

@@ -3,14 +3,13 @@
 #pragma once
 
 #include "iobuf.h"
+#include "program.h"
 #include "texts.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-using calculator_run = int(reader *in, writer *out, const text_set *texts);
 
 inline void fuzz_run(calculator_run *run, const uint8_t *data, size_t size)
 {

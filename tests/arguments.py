@@ -1,0 +1,71 @@
+"""--help, --version and usage errors of the three programs.
+
+  arguments.py VERSION BUILD_DIR
+"""
+
+import os
+import subprocess
+import sys
+import unittest
+
+import transcript
+
+VERSION, BUILD = sys.argv[1:3] if __name__ == "__main__" else (None, None)
+
+OPTIONS = ("\n  --help     显示本帮助并退出\n"
+           "  --version  显示版本并退出\n\n")
+HELP = {
+    "basic": "\n从标准输入读入一个以 # 结尾的算术式，边转换边输出它的后缀表达式，\n"
+             "再以 32 位整数运算，输出运算结果。每个字符都是一个运算数，值为它的\n"
+             "编码减去 '0' 的编码；( ) + - * / 除外。\n" + OPTIONS +
+             "退出状态：0 成功；1 除数为零或无法写入输出；2 参数错误。\n",
+    "advanced": "\n反复提示输入以 = 结尾的算术式，运算数为实数（可带符号、小数和指数），\n"
+                "按后缀顺序输出运算数和运算符，每个运算符一出栈就参与运算，最后输出\n"
+                "运算结果。输入结束时退出。\n" + OPTIONS +
+                "退出状态：0 输入结束；1 无法写入输出；2 参数错误。\n",
+}
+PROGRAMS = {"morvel": "basic", "morvel-basic": "basic", "morvel-advanced": "advanced"}
+
+
+def usage(name):
+    return "用法：%s [--help | --version]\n%s" % (name, HELP[PROGRAMS[name]])
+
+
+def run(name, args, locale=transcript.UTF8_LOCALE):
+    env = dict(os.environ, LC_ALL=locale)
+    if locale == transcript.GBK_LOCALE:
+        env.update(transcript.gbk_locale_env())
+    done = subprocess.run([os.path.join(BUILD, name)] + args, input=b"1+1=\n#",
+                          capture_output=True, env=env, timeout=30)
+    return done.stdout, done.stderr, done.returncode
+
+
+class Arguments(unittest.TestCase):
+    def test_help(self):
+        for name in PROGRAMS:
+            with self.subTest(name=name):
+                self.assertEqual(run(name, ["--help"]), (usage(name).encode(), b"", 0))
+                self.assertEqual(run(name, ["--help"], transcript.GBK_LOCALE),
+                                 (transcript.to_gbk(usage(name)), b"", 0))
+
+    def test_version(self):
+        for name in PROGRAMS:
+            with self.subTest(name=name):
+                self.assertEqual(run(name, ["--version"]),
+                                 (("%s %s\n" % (name, VERSION)).encode(), b"", 0))
+
+    def test_anything_else_is_a_usage_error(self):
+        for name in PROGRAMS:
+            for args in [["-h"], ["--helpx"], ["--help", "--version"], ["1+1"], [""], ["-"]]:
+                with self.subTest(name=name, args=args):
+                    self.assertEqual(run(name, args), (b"", usage(name).encode(), 2))
+
+    def test_help_to_a_full_output_fails(self):
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run([os.path.join(BUILD, "morvel"), "--help"], stdout=full,
+                                  stderr=subprocess.PIPE, env=dict(os.environ, LC_ALL="C.UTF-8"))
+        self.assertEqual((done.stderr.decode(), done.returncode), ("错误：无法写入标准输出\n", 1))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
