@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build=(cmake make g++ pkg-config libedit-dev)
-tests=(libgtest-dev python3 valgrind locales libc-bin bsdutils
+tests=(libgtest-dev python3 valgrind locales libc-bin bsdutils man-db dpkg-dev
        clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64)
 
 wanted=("${build[@]}")

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the calculators and runs every test: the test suite (with the
-# Windows executables, cross-built, under Wine), the same suite with the
-# address and undefined-behaviour sanitizers, and each fuzz target for
-# MORVEL_FUZZ_SECONDS (60 by default).
+# Windows executables, cross-built, under Wine), the manual pages, install
+# and packages, the same suite with the address and undefined-behaviour
+# sanitizers, and each fuzz target for MORVEL_FUZZ_SECONDS (60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +19,9 @@ echo "== test suite"
 cmake -S . -B build -DMORVEL_WINDOWS_BUILD="$PWD/build-windows"
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== manual pages, install and packages"
+bash tests/package.sh build build-windows
 
 echo "== test suite with sanitizers"
 cmake -S . -B build-sanitize -DMORVEL_SANITIZE=ON
