@@ -77,7 +77,7 @@ int basic_run(reader *in, writer *out, const text_set *texts)
 {
     std::string postfix;
     if (!read_and_convert(in, out, &postfix)) {
-        std::fputs("\nmorvel: out of memory\n", stderr);
+        std::fputs(text_get(texts, text_out_of_memory).c_str(), stderr);
         return 1;
     }
     int32_t result;

@@ -44,13 +44,17 @@ void writer_put_long(writer *w, std::string_view text)
     }
 }
 
+namespace {
+
 // Numbers are printed straight into the buffer, with room made first.
-static char *writer_room(writer *w, size_t size)
+char *writer_room(writer *w, size_t size)
 {
     if (sizeof w->buffer - w->used < size)
         writer_flush(w);
     return w->buffer + w->used;
 }
+
+}  // namespace
 
 void writer_put_int(writer *w, int32_t value)
 {

@@ -19,6 +19,7 @@ enum text_id {
     text_wrong_symbol,
     text_operator_error,
     text_write_failed,
+    text_out_of_memory,
     text_usage,            // then the program's name and its options
     text_basic_help,
     text_advanced_help,

@@ -1,6 +1,9 @@
 """Both calculators on inputs far larger than a person types: a million
 nested parentheses and an expression of ten million characters."""
 
+import os
+import resource
+import subprocess
 import sys
 import unittest
 
@@ -33,6 +36,17 @@ class Scale(unittest.TestCase):
         echo = " 1.000000" + " 1.000000 +" * (TERMS - 1)
         self.assertEqual(transcript.run(ADVANCED, expression + b"=\n"),
                          (session(result(echo, "%d.000000" % TERMS)).encode(), 0))
+
+    @unittest.skipIf("ASAN_OPTIONS" in os.environ, "the sanitizers need the address space")
+    def test_memory_runs_out(self):
+        # 200 MB of operands with 100 MB of address space: the postfix text
+        # cannot be kept, and the program says so instead of crashing.
+        limit = 100 << 20
+        done = subprocess.run(
+            [BASIC], input=b"1" * (2 * limit), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+            env=dict(os.environ, LC_ALL="C.UTF-8"), timeout=120,
+            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+        self.assertEqual((done.stderr.decode(), done.returncode), ("\n错误：内存不足\n", 1))
 
 
 if __name__ == "__main__":
