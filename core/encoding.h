@@ -13,8 +13,8 @@ text_encoding encoding_for_codeset(const char *codeset);
 // Finds the codeset in a locale name such as "zh_CN.GBK@euro".
 text_encoding encoding_for_locale_name(const char *name);
 
-// What the console in front of this process shows. Leaves the locale as
-// it found it, so numbers are read and printed as in "C".
+// What the console in front of this process shows; the locale is left as
+// it was found.
 text_encoding console_encoding();
 
 // The two GBK bytes of a code point the texts use; false for others.
