@@ -66,20 +66,27 @@ bool stack_get_top(const link_stack<T> *stack, T *out)
     return true;
 }
 
+// Frees a chain of nodes, and returns how many there were.
+template <typename T>
+int32_t stack_free_chain(stack_node<T> *node)
+{
+    int32_t freed = 0;
+    while (node != nullptr) {
+        stack_node<T> *next = node->next;
+        delete node;
+        node = next;
+        freed++;
+    }
+    return freed;
+}
+
 // Walks the links, not the count, so nothing is left behind; the spare
 // nodes are freed too.
 template <typename T>
 void stack_clear(link_stack<T> *stack)
 {
-    while (stack->top != nullptr) {
-        stack_node<T> *node = stack->top;
-        stack->top = node->next;
-        stack->count--;
-        delete node;
-    }
-    while (stack->spare != nullptr) {
-        stack_node<T> *node = stack->spare;
-        stack->spare = node->next;
-        delete node;
-    }
+    stack->count -= stack_free_chain(stack->top);
+    stack->top = nullptr;
+    stack_free_chain(stack->spare);
+    stack->spare = nullptr;
 }
