@@ -1,4 +1,6 @@
-// The linked stack: the only container of both calculators.
+// The expression core that both calculators share, with no I/O: the linked
+// stack (here), the conversion rules (convert.h) and operator application
+// (apply.h). The linked stack is the only container of both calculators.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
-// What both programs do around their calculator: the texts in the
-// console's encoding, the arguments, standard input and output, and the
-// exit status.
+// The console layer: everything between a calculator and the console or
+// terminal (byte I/O, platform calls, encodings, the texts, the line
+// editor). This header is the program shell around both calculators: the
+// texts in the console's encoding, the arguments, standard input and
+// output, and the exit status.
 #pragma once
 
 #include "iobuf.h"
