@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -71,6 +72,8 @@ bool scan_special(reader *in, int first, bool negative, double *value)
     return true;
 }
 
+#if __cpp_lib_to_chars
+
 // Whether a number too large or too small for a double is large: the
 // place of its leading digit plus its exponent, in bits for hexadecimal.
 // Only numbers far out of range ask, so this estimate is exact enough.
@@ -121,6 +124,20 @@ bool convert(const std::string &text, bool hex, double *value)
         *value = -*value;
     return true;
 }
+
+#else
+
+// A C++ library without from_chars for reals (the WebAssembly build's):
+// the C library's own conversion, as correctly rounded; this program never
+// sets another numeric locale. "0x" with no digits after it reads as 0.
+bool convert(const std::string &text, bool, double *value)
+{
+    char *end;
+    *value = std::strtod(text.c_str(), &end);
+    return end != text.c_str();
+}
+
+#endif
 
 }  // namespace
 

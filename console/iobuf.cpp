@@ -68,7 +68,12 @@ void writer_put_real(writer *w, double value)
 {
     // the largest double has 309 digits before the point
     char *start = writer_room(w, 400), *end = w->buffer + sizeof w->buffer;
+#if __cpp_lib_to_chars
     w->used = std::to_chars(start, end, value, std::chars_format::fixed, 6).ptr - w->buffer;
+#else
+    // A C++ library without to_chars for reals (the WebAssembly build's).
+    w->used += std::snprintf(start, end - start, "%f", value);
+#endif
 }
 
 void reader_init_fd(reader *r, int fd, writer *flush_first)

@@ -1,0 +1,184 @@
+// The page around the compiled calculators: it hands them the lines typed
+// and shows, byte for byte decoded as UTF-8, what they write.
+"use strict";
+
+const encoder = new TextEncoder();
+
+// Output goes to whichever calculator is running; see sink below.
+function transcriptSink(pre) {
+  const decoder = new TextDecoder("utf-8");
+  return {
+    write(bytes) { appendText(pre, "out", decoder.decode(bytes, { stream: true })); },
+  };
+}
+
+function appendText(parent, kind, text) {
+  if (text === "")
+    return;
+  const last = parent.lastElementChild;
+  if (last !== null && last.className === kind && last === parent.lastChild) {
+    last.textContent += text;
+    return;
+  }
+  const span = document.createElement("span");
+  span.className = kind;
+  span.textContent = text;
+  parent.append(span);
+}
+
+// Up and Down walk through the lines entered before, as at a console.
+function keepHistory(input) {
+  const lines = [];
+  let at = 0;
+  let draft = "";
+  input.addEventListener("keydown", (event) => {
+    if (event.key !== "ArrowUp" && event.key !== "ArrowDown")
+      return;
+    event.preventDefault();
+    if (at === lines.length)
+      draft = input.value;
+    at = event.key === "ArrowUp" ? Math.max(at - 1, 0) : Math.min(at + 1, lines.length);
+    input.value = at < lines.length ? lines[at] : draft;
+  });
+  return (line) => {
+    if (line !== "" && line !== lines[lines.length - 1])
+      lines.push(line);
+    at = lines.length;
+  };
+}
+
+// The advanced calculator runs as one session that waits for each line in
+// its read, like a console program on a pipe. Ctrl-D on an empty line is
+// the end of input; Enter after that starts a new session.
+function advancedCalculator(Module, setSink) {
+  const pre = document.getElementById("advanced-transcript");
+  const input = document.getElementById("advanced-line");
+  const remember = keepHistory(input);
+  let pending = [];     // byte chunks typed and not yet read; an empty one ends the input
+  let waiting = null;   // the calculator's read, when it waits
+  let running = false;
+  let sink = null;
+
+  function give(bytes) {
+    pending.push(bytes);
+    if (waiting !== null) {
+      const read = waiting;
+      waiting = null;
+      read.resolve(take(read.size));
+    }
+  }
+  function take(size) {
+    const chunk = pending[0];
+    if (chunk.length <= size) {
+      pending.shift();
+      return chunk;
+    }
+    pending[0] = chunk.subarray(size);
+    return chunk.subarray(0, size);
+  }
+  function start() {
+    pre.textContent = "";
+    pending = [];
+    sink = transcriptSink(pre);
+    running = true;
+    setSink(sink);
+    Module.ccall("web_advanced", "number", [], [], { async: true }).then(() => {
+      running = false;
+      input.placeholder = "⏎";
+    });
+  }
+
+  Module.pageRead = (size) => {
+    setSink(sink);
+    if (pending.length > 0)
+      return Promise.resolve(take(size));
+    input.scrollIntoView({ block: "nearest" });
+    return new Promise((resolve) => { waiting = { resolve, size }; });
+  };
+  input.addEventListener("keydown", (event) => {
+    if (event.key === "d" && event.ctrlKey && input.value === "" && running) {
+      event.preventDefault();
+      give(new Uint8Array(0));
+    } else if (event.key === "Enter") {
+      event.preventDefault();
+      if (!running) {
+        input.placeholder = "";
+        start();
+      }
+      const line = input.value;
+      input.value = "";
+      remember(line);
+      appendText(pre, "typed", line + "\n");
+      give(encoder.encode(line + "\n"));
+    }
+  });
+  start();
+  input.disabled = false;
+  return input;
+}
+
+// The basic calculator takes one expression at a time: exactly the text
+// typed, which ends at '#' or at its end.
+function basicCalculator(Module, setSink) {
+  const log = document.getElementById("basic-log");
+  const input = document.getElementById("basic-line");
+  const remember = keepHistory(input);
+  input.addEventListener("keydown", (event) => {
+    if (event.key !== "Enter")
+      return;
+    event.preventDefault();
+    const line = input.value;
+    input.value = "";
+    remember(line);
+    const entry = document.createElement("pre");
+    entry.className = "entry";
+    appendText(entry, "typed", line + "\n");
+    log.append(entry);
+    const bytes = encoder.encode(line);
+    const data = Module._malloc(bytes.length + 1);
+    Module.HEAPU8.set(bytes, data);
+    const restore = setSink(transcriptSink(entry));
+    Module._web_basic(data, bytes.length);
+    setSink(restore);
+    Module._free(data);
+    input.scrollIntoView({ block: "nearest" });
+  });
+  input.disabled = false;
+  return input;
+}
+
+function showCalculator(inputs) {
+  const chosen = document.querySelector("input[name=calculator]:checked").value;
+  for (const name of ["advanced", "basic"])
+    document.getElementById(name).hidden = name !== chosen;
+  inputs[chosen].focus();
+}
+
+var Module = {
+  onRuntimeInitialized() {
+    let sink = null;
+    // Returns the sink it replaces.
+    const setSink = (next) => { const old = sink; sink = next; return old; };
+    Module.pageWrite = (fd, bytes) => {
+      if (fd === 1)
+        sink.write(bytes);
+      else
+        Module.printErr(new TextDecoder().decode(bytes));
+    };
+    const inputs = {
+      advanced: advancedCalculator(Module, setSink),
+      basic: basicCalculator(Module, setSink),
+    };
+    for (const radio of document.querySelectorAll("input[name=calculator]"))
+      radio.addEventListener("change", () => showCalculator(inputs));
+    showCalculator(inputs);
+    document.body.dataset.ready = performance.now().toFixed(0);
+  },
+  // What the C library writes to standard error shows in the page too.
+  printErr(text) {
+    const line = document.createElement("pre");
+    line.className = "error";
+    line.textContent = text;
+    document.querySelector("main").append(line);
+  },
+};
