@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the calculators and runs every test: the test suite (with the
-# Windows executables, cross-built, under Wine), the manual pages, install
+# Windows executables, cross-built, under Wine, and the web edition in
+# headless Chromium), the manual pages, install
 # and packages, the same suite with the address and undefined-behaviour
 # sanitizers, and each fuzz target for MORVEL_FUZZ_SECONDS (60 by default).
 set -euo pipefail
@@ -15,8 +16,12 @@ echo "== Windows executables"
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBUILD_TESTING=OFF
 cmake --build build-windows -j "$jobs"
 
+echo "== web edition"
+emcmake cmake -S web -B build-web
+cmake --build build-web -j "$jobs"
+
 echo "== test suite"
-cmake -S . -B build -DMORVEL_WINDOWS_BUILD="$PWD/build-windows"
+cmake -S . -B build -DMORVEL_WINDOWS_BUILD="$PWD/build-windows" -DMORVEL_WEB_BUILD="$PWD/build-web"
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
