@@ -5,25 +5,36 @@
 const encoder = new TextEncoder();
 
 // Output goes to whichever calculator is running; see sink below.
-function transcriptSink(pre) {
+function transcriptSink(transcript) {
   const decoder = new TextDecoder("utf-8");
   return {
-    write(bytes) { appendText(pre, "out", decoder.decode(bytes, { stream: true })); },
+    write(bytes) { appendText(transcript, "out", decoder.decode(bytes, { stream: true })); },
   };
 }
 
-function appendText(parent, kind, text) {
+// Adds to a transcript, before its input line when it holds one.
+function append(transcript, node) {
+  const line = transcript.querySelector("input");
+  if (line !== null)
+    line.before(node);
+  else
+    transcript.append(node);
+}
+
+// Text goes on in the same span while the kind stays the same.
+function appendText(transcript, kind, text) {
   if (text === "")
     return;
-  const last = parent.lastElementChild;
-  if (last !== null && last.className === kind && last === parent.lastChild) {
+  const line = transcript.querySelector("input");
+  const last = line !== null ? line.previousSibling : transcript.lastChild;
+  if (last !== null && last.className === kind) {
     last.textContent += text;
     return;
   }
   const span = document.createElement("span");
   span.className = kind;
   span.textContent = text;
-  parent.append(span);
+  append(transcript, span);
 }
 
 // Up and Down walk through the lines entered before, as at a console.
@@ -51,7 +62,7 @@ function keepHistory(input) {
 // its read, like a console program on a pipe. Ctrl-D on an empty line is
 // the end of input; Enter after that starts a new session.
 function advancedCalculator(Module, setSink) {
-  const pre = document.getElementById("advanced-transcript");
+  const transcript = document.getElementById("advanced-transcript");
   const input = document.getElementById("advanced-line");
   const remember = keepHistory(input);
   let pending = [];     // byte chunks typed and not yet read; an empty one ends the input
@@ -77,9 +88,10 @@ function advancedCalculator(Module, setSink) {
     return chunk.subarray(0, size);
   }
   function start() {
-    pre.textContent = "";
+    while (transcript.firstChild !== input)
+      transcript.firstChild.remove();
     pending = [];
-    sink = transcriptSink(pre);
+    sink = transcriptSink(transcript);
     running = true;
     setSink(sink);
     Module.ccall("web_advanced", "number", [], [], { async: true }).then(() => {
@@ -108,7 +120,7 @@ function advancedCalculator(Module, setSink) {
       const line = input.value;
       input.value = "";
       remember(line);
-      appendText(pre, "typed", line + "\n");
+      appendText(transcript, "typed", line + "\n");
       give(encoder.encode(line + "\n"));
     }
   });
@@ -130,8 +142,8 @@ function basicCalculator(Module, setSink) {
     const line = input.value;
     input.value = "";
     remember(line);
-    const entry = document.createElement("pre");
-    entry.className = "entry";
+    const entry = document.createElement("div");
+    entry.className = "entry transcript";
     appendText(entry, "typed", line + "\n");
     log.append(entry);
     const bytes = encoder.encode(line);
@@ -176,8 +188,8 @@ var Module = {
   },
   // What the C library writes to standard error shows in the page too.
   printErr(text) {
-    const line = document.createElement("pre");
-    line.className = "error";
+    const line = document.createElement("div");
+    line.className = "error transcript";
     line.textContent = text;
     document.querySelector("main").append(line);
   },
