@@ -101,7 +101,6 @@ function advancedCalculator(Module, setSink) {
   }
 
   Module.pageRead = (size) => {
-    setSink(sink);
     if (pending.length > 0)
       return Promise.resolve(take(size));
     input.scrollIntoView({ block: "nearest" });
