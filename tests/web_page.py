@@ -79,6 +79,10 @@ class WebPage(unittest.TestCase):
         self.driver.get(self.url)
         WebDriverWait(self.driver, 30).until(
             lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+        return self.open_calculator(calculator)
+
+    def open_calculator(self, calculator):
+        """Chooses the calculator; its input line, which has the focus."""
         choice = self.driver.find_element(By.CSS_SELECTOR, "input[value=%s]" % calculator)
         if not choice.is_selected():
             choice.click()
@@ -154,6 +158,19 @@ class WebPage(unittest.TestCase):
         line.send_keys("5=", Keys.ENTER)
         line.send_keys(Keys.CONTROL, "d")
         self.assert_shows("advanced-transcript", self.native(ADVANCED, b"2*3=\n1+\n1=\n1+\n5=\n"))
+
+    def test_each_calculator_keeps_its_own_session(self):
+        # The advanced one waits in the middle of an expression while the
+        # basic one runs, and then goes on with it.
+        line = self.open("advanced")
+        line.send_keys("2*(3+", Keys.ENTER)
+        basic = self.open_calculator("basic")
+        basic.send_keys("6+(4-2)*3+9/3#", Keys.ENTER)
+        self.assert_shows("basic-log", self.native(BASIC, b"6+(4-2)*3+9/3#"))
+        line = self.open_calculator("advanced")
+        line.send_keys("4)=", Keys.ENTER)
+        line.send_keys(Keys.CONTROL, "d")
+        self.assert_shows("advanced-transcript", self.native(ADVANCED, b"2*(3+\n4)=\n"))
 
     def test_basic_expressions(self):
         inputs = [stdin.decode() for stdin, _, _ in basic_transcripts.CASES if typeable(stdin)]
