@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <string>
 #include <strings.h>
 
@@ -23,7 +24,15 @@ namespace {
 // terminal is put back as it was found first.
 const int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
                               SIGPIPE, SIGABRT, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
-const size_t signal_count = sizeof ending_signals / sizeof ending_signals[0];
+// And those that tell of a new window size and of Ctrl-Z.
+const int other_signals[] = {SIGWINCH, SIGTSTP};
+const size_t signal_count = std::size(ending_signals) + std::size(other_signals);
+
+int handled_signal(size_t i)
+{
+    size_t ending = std::size(ending_signals);
+    return i < ending ? ending_signals[i] : other_signals[i - ending];
+}
 
 // What the signal handlers see. A handler can reach nothing else, so this
 // one record is shared with them.
@@ -33,15 +42,62 @@ struct signal_state {
     volatile sig_atomic_t catch_interrupts;  // Ctrl-C ends the read, not the program
     volatile sig_atomic_t interrupted;
     volatile sig_atomic_t resized;
+    volatile sig_atomic_t continued;         // after a stop: the line is to be redrawn
 };
 signal_state signals_seen;
 
-// Ends the process by `sig` itself, sent to this process only, so the
-// shell that started it sees how it ended and goes on.
+void on_signal(int sig);
+
+// No restart: a read waiting for a key returns, so the signal is seen.
+void catch_signal(int sig)
+{
+    struct sigaction action{};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+}
+
+// Sends `sig` to this process alone with its default action, which takes
+// effect at once.
+void act_by_default(int sig)
+{
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+}
+
+// Ctrl-Z: stopped with the terminal as it was found, and editing again
+// when continued.
+void stop(int sig)
+{
+    termios editing;
+    bool reading = signals_seen.reading;
+    if (reading) {
+        tcgetattr(STDIN_FILENO, &editing);
+        tcsetattr(STDIN_FILENO, TCSANOW, &signals_seen.modes);
+    }
+    act_by_default(sig);  // stops here until continued
+    catch_signal(sig);
+    if (reading) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &editing);
+        signals_seen.continued = 1;
+    }
+}
+
+// A new size, Ctrl-Z and a caught Ctrl-C are dealt with or left for the
+// editor; any other signal ends the process by itself, sent to this
+// process only, so the shell that started it sees how it ended and goes on.
 void on_signal(int sig)
 {
     if (sig == SIGWINCH) {
         signals_seen.resized = 1;
+        return;
+    }
+    if (sig == SIGTSTP) {
+        stop(sig);
         return;
     }
     if (sig == SIGINT && signals_seen.catch_interrupts && signals_seen.reading) {
@@ -52,8 +108,7 @@ void on_signal(int sig)
         tcsetattr(STDIN_FILENO, TCSANOW, &signals_seen.modes);
         (void)!write(STDOUT_FILENO, "\n", 1);
     }
-    signal(sig, SIG_DFL);
-    raise(sig);  // delivered as this handler returns
+    act_by_default(sig);
 }
 
 }  // namespace
@@ -65,7 +120,7 @@ struct line_editor {
     std::string text;                   // the last line read, as bytes
     unsigned char pending[MB_LEN_MAX];  // bytes read that make no character yet
     size_t pending_count;
-    struct sigaction old_actions[signal_count + 1];  // the last is SIGWINCH's
+    struct sigaction old_actions[signal_count];
 };
 
 namespace {
@@ -131,6 +186,10 @@ int editor_getc(EditLine *edit, wchar_t *c)
                 signals_seen.resized = 0;
                 el_resize(edit);
             }
+            if (signals_seen.continued) {
+                signals_seen.continued = 0;
+                el_set(edit, EL_REFRESH);
+            }
         } else {
             if (take_character(editor, c, true))
                 return 1;
@@ -149,22 +208,18 @@ bool locale_is_utf8()
 
 void install_handlers(line_editor *editor)
 {
-    struct sigaction action{};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: a waiting read returns, so Ctrl-C is seen
-    for (size_t i = 0; i <= signal_count; i++) {
-        int sig = i < signal_count ? ending_signals[i] : SIGWINCH;
+    for (size_t i = 0; i < signal_count; i++) {
+        int sig = handled_signal(i);
         sigaction(sig, nullptr, &editor->old_actions[i]);
         if (editor->old_actions[i].sa_handler != SIG_IGN)  // ignored stays ignored
-            sigaction(sig, &action, nullptr);
+            catch_signal(sig);
     }
 }
 
 void restore_handlers(line_editor *editor)
 {
-    for (size_t i = 0; i <= signal_count; i++)
-        sigaction(i < signal_count ? ending_signals[i] : SIGWINCH, &editor->old_actions[i], nullptr);
+    for (size_t i = 0; i < signal_count; i++)
+        sigaction(handled_signal(i), &editor->old_actions[i], nullptr);
 }
 
 }  // namespace
@@ -248,12 +303,7 @@ void line_editor_end_by_interrupt(line_editor *)
 {
     tcsetattr(STDIN_FILENO, TCSANOW, &signals_seen.modes);
     (void)!write(STDOUT_FILENO, "\n", 1);
-    signal(SIGINT, SIG_DFL);
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
-    raise(SIGINT);
+    act_by_default(SIGINT);
     _exit(128 + SIGINT);  // not reached
 }
 

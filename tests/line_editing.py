@@ -119,6 +119,29 @@ class LineEditing(unittest.TestCase):
                 self.assertEqual(term.process.wait(timeout=10), 0)
                 self.assertEqual(term.modes(), term.modes_before)
 
+    def test_a_stop_leaves_the_terminal_as_it_was_until_continued(self):
+        # a shell with job control, as at a prompt: a stop in a group with
+        # no parent outside it would be dropped
+        term = self.start(ADVANCED, shell='stty -g; set -m; "$1"; echo "stopped $?"; stty -g; fg;'
+                                          ' echo "survived $?"')
+        self.ready(term)
+        term.type(b"1+")
+        term.wait_for(b"1+")
+        os.kill(term.child(), signal.SIGTSTP)
+        term.wait_for(f"stopped {128 + signal.SIGTSTP}".encode())
+        while len(STTY.findall(term.screen)) < 2:
+            term.wait_for(b"\n")
+        before, stopped = STTY.findall(term.screen)
+        self.assertEqual(before, stopped)
+        term.wait_for(b"1+")  # the line drawn again
+        term.wait_for_line_editor()
+        term.type(b"2=\r")
+        term.wait_for(RESULT + b"3.000000")
+        self.ready(term)
+        term.type(CTRL_D)
+        term.wait_for(b"survived 0")
+        self.assertEqual(term.modes(), term.modes_before)
+
     def test_ctrl_c_does_nothing_while_interrupts_are_ignored(self):
         for program, keys, result in ((ADVANCED, b"2=\r", RESULT + b"3.000000"),
                                       (BASIC, b"2#\r", "12+\r\n结果为：3".encode())):
