@@ -133,7 +133,7 @@ void start_continuation(reader *r, writer *out)
 {
     if (out->used > 0)  // written since the last read, which flushed
         writer_put_char(out, '\n');
-    if (r->editor == nullptr)
+    if (r->editor == nullptr && !r->continuation.empty())
         writer_put(out, r->continuation);
 }
 
