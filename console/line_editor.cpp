@@ -267,6 +267,7 @@ std::string_view line_editor_read(line_editor *editor, std::string_view prompt, 
     signals_seen.reading = 0;
     *interrupted = line == nullptr && signals_seen.interrupted;
     if (*interrupted) {
+        editor->pending_count = 0;  // half a character typed goes with the line
         const LineInfoW *info = el_wline(editor->edit);
         line = info->buffer;
         length = static_cast<int>(info->lastchar - info->buffer);
