@@ -138,7 +138,9 @@ char *editor_prompt(EditLine *edit)
 }
 
 // A byte that begins no character is carried through the editor as this
-// stand-in: a lone surrogate, which no valid UTF-8 decodes to.
+// stand-in: a lone surrogate, which no valid UTF-8 decodes to. So are the
+// bytes of the controls U+0080 to U+009F, which the editor would take for
+// keys with Meta held and drop.
 constexpr wchar_t stand_in_base = 0xDC00;
 
 bool is_stand_in(wchar_t c)
@@ -157,7 +159,7 @@ bool take_character(line_editor *editor, wchar_t *c, bool at_end)
                             editor->pending_count, &state);
     if (n == static_cast<size_t>(-2) && !at_end && editor->pending_count < sizeof editor->pending)
         return false;
-    if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2)) {
+    if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2) || (*c >= 0x80 && *c < 0xA0)) {
         *c = stand_in_base + editor->pending[0];
         n = 1;
     } else if (n == 0) {

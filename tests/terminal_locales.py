@@ -66,9 +66,11 @@ class Locales(unittest.TestCase):
                 self.assertEqual(term.modes(), term.modes_before)
 
     def test_what_is_typed_arrives_as_on_a_pipe(self):
-        # TAB, a byte that starts no character, a two-byte character in
-        # UTF-8 and in GBK, and the final line feed at a terminal
-        typed = b"1\t2\xff\xc3\xa9\xd6\xd0+#"
+        # TAB, every character from U+0080 to U+00FF in UTF-8 (controls
+        # among them), bytes that start no character, a character in GBK;
+        # then the final line feed at a terminal
+        latin = "".join(chr(c) for c in range(0x80, 0x100)).encode()
+        typed = b"1\t2" + latin + b"\xff\xc0\x80\xd6\xd0+#"
         for locale, env, gbk in locales():
             with self.subTest(locale=locale):
                 clean = {k: v for k, v in os.environ.items()
