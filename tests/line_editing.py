@@ -111,7 +111,6 @@ class LineEditing(unittest.TestCase):
                 self.ready(term, b"" if program == BASIC else LABEL)
                 os.kill(term.child(), sig)
                 term.wait_for(f"survived {128 + sig}".encode())
-                term.wait_for(b"\n")
                 while len(STTY.findall(term.screen)) < 2:
                     term.wait_for(b"\n")
                 before, after = STTY.findall(term.screen)
