@@ -38,6 +38,8 @@ const char *const utf8_texts[text_count] = {
     "  --version  显示版本并退出\n"
     "\n"
     "退出状态：0 输入结束；1 无法写入输出；2 参数错误。\n",
+    "%s：无法识别的选项 '%s'\n"
+    "请尝试执行 '%s --help' 来获取更多信息。\n",
 };
 
 }  // namespace
