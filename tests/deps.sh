@@ -5,7 +5,7 @@ set -euo pipefail
 
 build=(cmake make g++ pkg-config libedit-dev)
 tests=(libgtest-dev python3 valgrind locales libc-bin bsdutils man-db dpkg-dev file
-       clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64)
+       clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64 lintian)
 bench=(python3 bc time)
 
 wanted=("${build[@]}")
