@@ -62,17 +62,17 @@ bool program_started_as(const char *argv0, std::string_view name)
 {
     if (argv0 == nullptr)
         return false;
-    std::string_view base = argv0;
+    std::string base = argv0;
     // npos + 1 is 0: a name without a directory stays whole.
 #ifdef _WIN32
-    base.remove_prefix(base.find_last_of("/\\:") + 1);
-    std::string ending(base.substr(base.size() < 4 ? 0 : base.size() - 4));
-    for (char &c : ending)
+    // File names are case-blind there, and ".exe" may be left out.
+    base.erase(0, base.find_last_of("/\\:") + 1);
+    for (char &c : base)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ending == ".exe")
-        base.remove_suffix(4);
+    if (base.size() > 4 && base.ends_with(".exe"))
+        base.resize(base.size() - 4);
 #else
-    base.remove_prefix(base.find_last_of('/') + 1);
+    base.erase(0, base.find_last_of('/') + 1);
 #endif
     return base == name;
 }
