@@ -24,6 +24,8 @@ std::string text_fill(const std::string &text, std::initializer_list<std::string
     size_t start = 0;
     for (std::string_view value : values) {
         size_t at = text.find("%s", start);
+        if (at == std::string::npos)
+            break;
         filled.append(text, start, at - start).append(value);
         start = at + 2;
     }
