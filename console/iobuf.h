@@ -53,6 +53,7 @@ struct reader {
     const unsigned char *next;  // the bytes read and not yet taken
     const unsigned char *end;
     bool ended;                 // the end of input has been seen: no more reads
+    bool failed;                // a read went wrong: the input ended early
     writer *flush_first;        // shown before the program waits for input
     line_editor *editor;        // reads the lines at a terminal, if not null
     std::string_view prompt;    // the editor's prompt for the next line
@@ -70,7 +71,13 @@ void reader_prompt(reader *r, writer *out, std::string_view prompt);
 // Reads from `size` bytes at `data`, which must outlive the reader.
 void reader_init_memory(reader *r, const unsigned char *data, size_t size);
 
+// False at the end of input, after a read error, and once the output
+// that is shown first has failed: a program that cannot write stops reading.
 bool reader_fill(reader *r);
+
+// Hands the bytes read but not taken back to a seekable input, so that
+// the next reader of the file starts right after the last byte taken.
+void reader_give_back(reader *r);
 
 // The next byte without taking it, or EOF.
 inline int reader_peek(reader *r)
