@@ -116,6 +116,16 @@ bool discard_rest_of_line(reader *in)
     return false;
 }
 
+// After Ctrl-C at a terminal the expression is dropped and the next one
+// asked for on a fresh line. False when the input has ended instead.
+bool abandon_expression(calculator *calc)
+{
+    if (!reader_take_interrupt(calc->in))
+        return false;
+    writer_put_char(calc->out, '\n');
+    return true;
+}
+
 void clear_stacks(calculator *calc)
 {
     stack_clear(&calc->ops);
@@ -130,6 +140,8 @@ int advanced_run(reader *in, writer *out, const text_set *texts)
     stack_init(&calc.ops);
     stack_init(&calc.operands);
     put_text(&calc, text_banner);
+    reader_set_continuation(in, text_get(texts, text_continuation));
+    reader_catch_interrupts(in);
     bool memory_ran_out = false;
     try {
         do {
@@ -137,7 +149,8 @@ int advanced_run(reader *in, writer *out, const text_set *texts)
             stack_push<int32_t>(&calc.ops, bottom_mark);
             put_text(&calc, text_prompt);
             reader_prompt(in, out, text_get(texts, text_label));
-        } while (answer_expression(&calc) && discard_rest_of_line(in) && !out->failed);
+        } while ((answer_expression(&calc) ? discard_rest_of_line(in) : abandon_expression(&calc)) &&
+                 !out->failed);
         memory_ran_out = out_of_memory(&calc);
     } catch (const std::bad_alloc &) {
         memory_ran_out = true;  // for the text of a number

@@ -30,6 +30,11 @@ bool platform_write(int fd, const void *buffer, size_t size)
     return true;
 }
 
+bool platform_is_terminal(int fd)
+{
+    return _isatty(fd) != 0;
+}
+
 // Text mode makes the bytes read differ from the bytes in the file, so
 // there is no offset to go back to.
 void platform_seek_back(int, size_t)
@@ -91,6 +96,11 @@ bool platform_write(int fd, const void *buffer, size_t size)
         size -= static_cast<size_t>(put);
     }
     return true;
+}
+
+bool platform_is_terminal(int fd)
+{
+    return isatty(fd) == 1;
 }
 
 // Fails harmlessly on pipes and terminals, which cannot seek.

@@ -13,3 +13,6 @@ bool platform_write(int fd, const void *buffer, size_t size);
 // Moves the offset of a seekable input `count` bytes back; elsewhere it
 // does nothing.
 void platform_seek_back(int fd, size_t count);
+
+// True when `fd` is a terminal (a console on Windows).
+bool platform_is_terminal(int fd);
