@@ -26,15 +26,23 @@ EM_ASYNC_JS(size_t, page_read, (void *buffer, size_t size), {
 
 }  // namespace
 
-size_t platform_read(int, void *buffer, size_t size)
+ptrdiff_t platform_read(int, void *buffer, size_t size)
 {
-    return page_read(buffer, size);
+    return static_cast<ptrdiff_t>(page_read(buffer, size));
 }
 
 bool platform_write(int fd, const void *buffer, size_t size)
 {
     page_write(fd, buffer, size);
     return true;
+}
+
+// The page's input is a pipe: what was read is not read again.
+void platform_seek_back(int, size_t) {}
+
+bool platform_is_terminal(int)
+{
+    return false;
 }
 
 // One expression typed into the page, with nothing after it: the end of
