@@ -1,5 +1,6 @@
 #include "advanced.h"
 
+#include "advanced_steps.h"
 #include "apply.h"
 #include "convert.h"
 #include "scan.h"
@@ -17,11 +18,25 @@ struct calculator {
     operator_stack ops;
     link_stack<double> operands;
     std::string number_text;  // scratch for reading numbers
+    advanced_steps *steps;    // the steps of the expression, if asked for
 };
 
 void put_text(calculator *calc, text_id id)
 {
     writer_put(calc->out, text_get(calc->texts, id));
+}
+
+// The row of a symbol just dealt with, for the steps.
+void record_step(calculator *calc, std::string symbol)
+{
+    advanced_steps_row(calc->steps, std::move(symbol), &calc->ops, &calc->operands);
+}
+
+// The last row of an expression, and why it ended there.
+void record_last_step(calculator *calc, std::string symbol, text_id why, double result = 0.0)
+{
+    record_step(calc, std::move(symbol));
+    advanced_steps_end(calc->steps, why, result, why == text_steps_result);
 }
 
 // Reads, echoes and evaluates one expression, up to its result or an error
@@ -32,8 +47,12 @@ bool answer_expression(calculator *calc)
     auto emit = [calc](int32_t op) {
         writer_put_char(calc->out, ' ');
         writer_put_char(calc->out, static_cast<char>(op));
-        if (apply_operator(&calc->operands, op) == apply_result::unknown_operator)
+        applied<double> seen;
+        apply_result r = apply_operator(&calc->operands, op, &seen);
+        if (r == apply_result::unknown_operator)
             put_text(calc, text_operator_error);
+        if (calc->steps != nullptr)
+            advanced_steps_applied(calc->steps, op, r, &seen);
     };
     for (;;) {
         double number;
@@ -44,6 +63,8 @@ bool answer_expression(calculator *calc)
             writer_put_char(calc->out, ' ');
             writer_put_real(calc->out, number);
             stack_push(&calc->operands, number);
+            if (calc->steps != nullptr)
+                record_step(calc, step_number(number));
         }
         int c = scan_char(calc->in);
         if (c == EOF)
@@ -55,6 +76,8 @@ bool answer_expression(calculator *calc)
         case ')':
             if (!convert_close(&calc->ops, emit)) {
                 put_text(calc, text_unmatched_close);
+                if (calc->steps != nullptr)
+                    record_last_step(calc, ")", text_steps_unmatched);
                 return true;
             }
             break;
@@ -68,13 +91,35 @@ bool answer_expression(calculator *calc)
             put_text(calc, text_converted);
             put_text(calc, text_advanced_result);
             writer_put_real(calc->out, result);
+            if (calc->steps != nullptr)
+                record_last_step(calc, "=", text_steps_result, result);
             return true;
         }
         default:
             put_text(calc, text_wrong_symbol);
+            if (calc->steps != nullptr)
+                record_last_step(calc, step_symbol(c), text_steps_wrong_symbol);
             return true;
         }
+        if (calc->steps != nullptr)
+            record_step(calc, step_symbol(c));
     }
+}
+
+// One expression, then its table of steps when they are asked for. False
+// when the input ends.
+bool answer(calculator *calc, const run_options *options)
+{
+    if (calc->steps != nullptr)
+        advanced_steps_start(calc->steps, calc->texts);
+    bool more = answer_expression(calc);
+    if (calc->steps == nullptr)
+        return more;
+    if (!more)
+        advanced_steps_end(calc->steps, text_steps_end_of_input, 0.0, true);
+    if (!advanced_steps_show(calc->steps, calc->out, options))
+        put_text(calc, text_out_of_memory);
+    return more;
 }
 
 // False when the input ends before the line does.
@@ -94,9 +139,10 @@ void clear_stacks(calculator *calc)
 
 }  // namespace
 
-int advanced_run(reader *in, writer *out, const text_set *texts)
+int advanced_run(reader *in, writer *out, const text_set *texts, const run_options *options)
 {
-    calculator calc{in, out, texts, {}, {}, {}};
+    advanced_steps steps;
+    calculator calc{in, out, texts, {}, {}, {}, options->steps ? &steps : nullptr};
     stack_init(&calc.ops);
     stack_init(&calc.operands);
     put_text(&calc, text_banner);
@@ -105,7 +151,7 @@ int advanced_run(reader *in, writer *out, const text_set *texts)
         stack_push<int32_t>(&calc.ops, bottom_mark);
         put_text(&calc, text_prompt);
         reader_prompt(in, out, text_get(texts, text_label));
-    } while (answer_expression(&calc) && discard_rest_of_line(in) && !out->failed);
+    } while (answer(&calc, options) && discard_rest_of_line(in) && !out->failed);
     writer_put_char(out, '\n');
     clear_stacks(&calc);
     return 0;

@@ -11,17 +11,23 @@ namespace {
 
 std::string usage(const char *program, text_id help, const text_set *texts)
 {
-    return text_get(texts, text_usage) + program + " [--help | --version]\n" +
+    return text_get(texts, text_usage) + program + " [--help | --version | --steps]\n" +
            text_get(texts, help);
 }
 
-// The exit status when there are arguments, or -1 when there are none.
+// The exit status when the arguments are all there is to do, or -1 when
+// the calculator is to run with `options`.
 int handle_arguments(int argc, char **argv, const char *program, text_id help,
-                     const text_set *texts, writer *out)
+                     const text_set *texts, writer *out, run_options *options)
 {
+    *options = {false, nullptr};
     if (argc < 2)
         return -1;
     std::string_view argument = argv[1];
+    if (argc == 2 && argument == "--steps") {
+        options->steps = true;
+        return -1;
+    }
     if (argc == 2 && argument == "--help") {
         writer_put(out, usage(program, help, texts));
         return 0;
@@ -42,13 +48,14 @@ int program_main(int argc, char **argv, const char *program, text_id help, calcu
     texts_load(&texts, console_encoding());
     auto out = std::make_unique<writer>();
     writer_init_fd(out.get(), 1);
-    int status = handle_arguments(argc, argv, program, help, &texts, out.get());
+    run_options options;
+    int status = handle_arguments(argc, argv, program, help, &texts, out.get(), &options);
     if (status < 0) {
         auto in = std::make_unique<reader>();
         reader_init_fd(in.get(), 0, out.get());
         line_editor *editor = line_editor_open();
         reader_use_editor(in.get(), editor);
-        status = run(in.get(), out.get(), &texts);
+        status = run(in.get(), out.get(), &texts, &options);
         line_editor_close(editor);
     }
     return output_finish(out.get(), status, &texts);

@@ -28,6 +28,7 @@ const char *const utf8_texts[text_count] = {
     "\n"
     "  --help     显示本帮助并退出\n"
     "  --version  显示版本并退出\n"
+    "  --steps    输出之后，再列表显示转换和求值的每一步\n"
     "\n"
     "退出状态：0 成功；1 除数为零或无法写入输出；2 参数错误。\n",
     "\n反复提示输入以 = 结尾的算术式，运算数为实数（可带符号、小数和指数），\n"
@@ -36,8 +37,26 @@ const char *const utf8_texts[text_count] = {
     "\n"
     "  --help     显示本帮助并退出\n"
     "  --version  显示版本并退出\n"
+    "  --steps    每个算式之后，列表显示每一步的运算符栈和运算数栈\n"
     "\n"
     "退出状态：0 输入结束；1 无法写入输出；2 参数错误。\n",
+    "转换过程：",
+    "求值过程：",
+    "步骤",
+    "读入",
+    "出栈",
+    "出栈运算",
+    "运算",
+    "运算符栈",
+    "运算数栈",
+    "后缀式",
+    "结果为：",
+    "没有 ( 与 ) 对应",
+    "符号输入错误",
+    "除数不能为零",
+    "输入结束",
+    "其余步骤从略：",
+    "…",
 };
 
 }  // namespace
@@ -59,4 +78,5 @@ void texts_load(text_set *texts, text_encoding encoding)
 {
     for (int id = 0; id < text_count; id++)
         texts->text[id] = encode_text(utf8_texts[id], encoding);
+    texts->encoding = encoding;
 }
