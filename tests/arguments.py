@@ -13,22 +13,24 @@ import transcript
 VERSION, BUILD = sys.argv[1:3] if __name__ == "__main__" else (None, None)
 
 OPTIONS = ("\n  --help     显示本帮助并退出\n"
-           "  --version  显示版本并退出\n\n")
+           "  --version  显示版本并退出\n")
 HELP = {
     "basic": "\n从标准输入读入一个以 # 结尾的算术式，边转换边输出它的后缀表达式，\n"
              "再以 32 位整数运算，输出运算结果。每个字符都是一个运算数，值为它的\n"
              "编码减去 '0' 的编码；( ) + - * / 除外。\n" + OPTIONS +
+             "  --steps    输出之后，再列表显示转换和求值的每一步\n\n"
              "退出状态：0 成功；1 除数为零或无法写入输出；2 参数错误。\n",
     "advanced": "\n反复提示输入以 = 结尾的算术式，运算数为实数（可带符号、小数和指数），\n"
                 "按后缀顺序输出运算数和运算符，每个运算符一出栈就参与运算，最后输出\n"
                 "运算结果。输入结束时退出。\n" + OPTIONS +
+                "  --steps    每个算式之后，列表显示每一步的运算符栈和运算数栈\n\n"
                 "退出状态：0 输入结束；1 无法写入输出；2 参数错误。\n",
 }
 PROGRAMS = {"morvel": "basic", "morvel-basic": "basic", "morvel-advanced": "advanced"}
 
 
 def usage(name):
-    return "用法：%s [--help | --version]\n%s" % (name, HELP[PROGRAMS[name]])
+    return "用法：%s [--help | --version | --steps]\n%s" % (name, HELP[PROGRAMS[name]])
 
 
 def run(name, args, locale=transcript.UTF8_LOCALE):
@@ -56,7 +58,8 @@ class Arguments(unittest.TestCase):
 
     def test_anything_else_is_a_usage_error(self):
         for name in PROGRAMS:
-            for args in [["-h"], ["--helpx"], ["--help", "--version"], ["1+1"], [""], ["-"]]:
+            for args in [["-h"], ["--helpx"], ["--help", "--version"], ["1+1"], [""], ["-"],
+                         ["--steps", "--steps"], ["--steps", "--help"], ["--step"]]:
                 with self.subTest(name=name, args=args):
                     self.assertEqual(run(name, args), (b"", usage(name).encode(), 2))
 

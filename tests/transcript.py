@@ -13,14 +13,14 @@ UTF8_LOCALE = "C.UTF-8"
 GBK_LOCALE = "zh_CN.GBK"
 
 
-def run(program, stdin, locale=UTF8_LOCALE, timeout=120, stdout=subprocess.PIPE):
+def run(program, stdin, locale=UTF8_LOCALE, timeout=120, stdout=subprocess.PIPE, args=()):
     """Standard output and exit status; with `stdout` a file, its standard
     error and exit status."""
     env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
     env["LC_ALL"] = locale
     if locale == GBK_LOCALE:
         env.update(gbk_locale_env())
-    done = subprocess.run(WRAPPER + [program], input=stdin, stdout=stdout,
+    done = subprocess.run(WRAPPER + [program] + list(args), input=stdin, stdout=stdout,
                           stderr=subprocess.PIPE, env=env, timeout=timeout)
     return (done.stdout if stdout == subprocess.PIPE else done.stderr), done.returncode
 
