@@ -34,6 +34,8 @@ void advanced_steps_start(advanced_steps *steps, const text_set *texts)
 void advanced_steps_applied(advanced_steps *steps, int32_t op, apply_result r,
                             const applied<double> *seen)
 {
+    if (step_table_full(&steps->table))
+        return;
     try {
         std::string operation = step_symbol(op);
         if (r == apply_result::unknown_operator)
@@ -50,6 +52,8 @@ void advanced_steps_applied(advanced_steps *steps, int32_t op, apply_result r,
 void advanced_steps_row(advanced_steps *steps, std::string symbol, const operator_stack *ops,
                         const link_stack<double> *operands)
 {
+    if (step_table_left_out(&steps->table))
+        return;
     try {
         step_table *table = &steps->table;
         auto number = [](double value) { return step_number(value); };

@@ -18,6 +18,8 @@ std::string next_step(const step_table *table)
 void conversion_row(basic_steps *steps, std::string symbol, const operator_stack *ops)
 {
     step_table *table = &steps->conversion;
+    if (step_table_left_out(table))
+        return;
     step_table_add(table, {next_step(table), std::move(symbol), steps->popped,
                            step_cell_stack(ops->top, step_symbol, ellipsis(steps)),
                            steps->postfix});
@@ -45,6 +47,8 @@ void basic_steps_start(basic_steps *steps, const text_set *texts)
 
 void basic_steps_postfix(basic_steps *steps, int c, bool popped)
 {
+    if (step_table_full(&steps->conversion))
+        return;
     if (popped)
         step_cell_add(&steps->popped, step_symbol(c), ellipsis(steps));
     step_cell_add(&steps->postfix, step_symbol(c), ellipsis(steps));
@@ -71,6 +75,8 @@ void basic_steps_conversion_end(basic_steps *steps, int c, const operator_stack 
 void basic_steps_evaluation_row(basic_steps *steps, char c, const applied<int32_t> *seen,
                                 const link_stack<int32_t> *operands)
 {
+    if (step_table_left_out(&steps->evaluation))
+        return;
     try {
         std::string operation;
         if (seen != nullptr) {

@@ -165,12 +165,18 @@ void step_table_start(step_table *table, std::string title, step_row headings,
     table->ending.clear();
 }
 
+bool step_table_left_out(step_table *table)
+{
+    if (!step_table_full(table))
+        return false;
+    table->rows_left_out++;
+    return true;
+}
+
 void step_table_add(step_table *table, step_row row)
 {
-    if (table->rows.size() < step_rows_max)
+    if (!step_table_left_out(table))
         table->rows.push_back(std::move(row));
-    else
-        table->rows_left_out++;
 }
 
 void step_table_print(writer *out, const step_table *table, const text_set *texts)

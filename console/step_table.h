@@ -37,6 +37,15 @@ constexpr size_t step_cell_max = 100;
 void step_table_start(step_table *table, std::string title, step_row headings,
                       size_t fixed_columns);
 
+inline bool step_table_full(const step_table *table)
+{
+    return table->rows.size() >= step_rows_max;
+}
+
+// When the table is full, counts one more row left out and returns true:
+// the caller is spared making the row.
+bool step_table_left_out(step_table *table);
+
 void step_table_add(step_table *table, step_row row);
 
 // Lays the table out for the console, in columns of display width: a wide
