@@ -37,12 +37,12 @@ void advanced_steps_applied(advanced_steps *steps, int32_t op, apply_result r,
     if (step_table_full(&steps->table))
         return;
     try {
-        std::string operation = step_symbol(op);
+        std::string operation;
         if (r == apply_result::unknown_operator)
-            operation += text_get(steps->texts, text_operator_error);
+            operation = step_symbol(op) + text_get(steps->texts, text_operator_error);
         else
-            operation = step_number(seen->a) + operation + step_number(seen->b) + "=" +
-                        step_number(seen->result);
+            operation = step_operation(step_number(seen->a), op, step_number(seen->b),
+                                       step_number(seen->result));
         step_cell_add(&steps->applied, operation, ellipsis(steps));
     } catch (const std::bad_alloc &) {
         steps->out_of_memory = true;

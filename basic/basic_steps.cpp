@@ -80,9 +80,9 @@ void basic_steps_evaluation_row(basic_steps *steps, char c, const applied<int32_
     try {
         std::string operation;
         if (seen != nullptr) {
-            operation = step_number(seen->a) + c + step_number(seen->b);
-            if (c != '/' || seen->b != 0)
-                operation += "=" + step_number(seen->result);
+            bool divided_by_zero = c == '/' && seen->b == 0;
+            operation = step_operation(step_number(seen->a), c, step_number(seen->b),
+                                       divided_by_zero ? "" : step_number(seen->result));
         }
         step_table *table = &steps->evaluation;
         auto number = [](int32_t value) { return step_number(value); };

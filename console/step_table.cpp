@@ -242,6 +242,19 @@ std::string step_number(double value)
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
+std::string step_operation(const std::string &a, int op, const std::string &b,
+                           const std::string &result)
+{
+    std::string operation = a;
+    operation += static_cast<char>(op);
+    operation += b;
+    if (!result.empty()) {
+        operation += '=';
+        operation += result;
+    }
+    return operation;
+}
+
 void step_cell_add(std::string *cell, std::string_view entry, const std::string &ellipsis)
 {
     if (!cell->empty())

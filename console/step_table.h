@@ -70,6 +70,10 @@ std::string step_symbol(int c);
 std::string step_number(int32_t value);
 std::string step_number(double value);
 
+// An operation as "4-2=2", or as "1/0" when it has no result.
+std::string step_operation(const std::string &a, int op, const std::string &b,
+                           const std::string &result);
+
 // Appends an entry to a cell of entries separated by spaces; when the cell
 // grows past step_cell_max, its first entries give way to the ellipsis.
 void step_cell_add(std::string *cell, std::string_view entry, const std::string &ellipsis);
