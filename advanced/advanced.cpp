@@ -47,12 +47,11 @@ bool answer_expression(calculator *calc)
     auto emit = [calc](int32_t op) {
         writer_put_char(calc->out, ' ');
         writer_put_char(calc->out, static_cast<char>(op));
-        applied<double> seen;
-        apply_result r = apply_operator(&calc->operands, op, &seen);
+        apply_result r = calc->steps != nullptr
+            ? advanced_steps_apply(calc->steps, &calc->operands, op)
+            : apply_operator(&calc->operands, op);
         if (r == apply_result::unknown_operator)
             put_text(calc, text_operator_error);
-        if (calc->steps != nullptr)
-            advanced_steps_applied(calc->steps, op, r, &seen);
     };
     for (;;) {
         double number;

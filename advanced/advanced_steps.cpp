@@ -31,22 +31,25 @@ void advanced_steps_start(advanced_steps *steps, const text_set *texts)
     }
 }
 
-void advanced_steps_applied(advanced_steps *steps, int32_t op, apply_result r,
-                            const applied<double> *seen)
+apply_result advanced_steps_apply(advanced_steps *steps, link_stack<double> *operands,
+                                  int32_t op)
 {
+    applied<double> seen;
+    apply_result r = apply_operator(operands, op, &seen);
     if (step_table_full(&steps->table))
-        return;
+        return r;
     try {
         std::string operation;
         if (r == apply_result::unknown_operator)
             operation = step_symbol(op) + text_get(steps->texts, text_operator_error);
         else
-            operation = step_operation(step_number(seen->a), op, step_number(seen->b),
-                                       step_number(seen->result));
+            operation = step_operation(step_number(seen.a), op, step_number(seen.b),
+                                       step_number(seen.result));
         step_cell_add(&steps->applied, operation, ellipsis(steps));
     } catch (const std::bad_alloc &) {
         steps->out_of_memory = true;
     }
+    return r;
 }
 
 void advanced_steps_row(advanced_steps *steps, std::string symbol, const operator_stack *ops,

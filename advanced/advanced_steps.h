@@ -22,9 +22,9 @@ struct advanced_steps {
 // Before each expression.
 void advanced_steps_start(advanced_steps *steps, const text_set *texts);
 
-// An operator that left the operator stack and what it did.
-void advanced_steps_applied(advanced_steps *steps, int32_t op, apply_result r,
-                            const applied<double> *seen);
+// Applies an operator that left the operator stack, and keeps what it did.
+apply_result advanced_steps_apply(advanced_steps *steps, link_stack<double> *operands,
+                                  int32_t op);
 
 // The row of a symbol once it has been dealt with: `symbol` as a cell.
 void advanced_steps_row(advanced_steps *steps, std::string symbol, const operator_stack *ops,

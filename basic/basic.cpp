@@ -17,9 +17,14 @@ int32_t operand_value(int c)
     return static_cast<signed char>(c) - '0';
 }
 
+// The loops below come in two forms: `recording` the steps, or not; the
+// form that does not has no trace of the recording, and runs as fast as
+// if there were no steps to show.
+
 // Reads up to '#' or the end of input; prints the postfix form as it is
-// made and keeps it in `postfix`, and its steps in `steps` when not null.
+// made and keeps it in `postfix`, and its steps in `steps` when recording.
 // False when memory ran out for them.
+template <bool recording>
 bool read_and_convert(reader *in, writer *out, std::string *postfix, basic_steps *steps)
 {
     operator_stack ops;
@@ -28,13 +33,12 @@ bool read_and_convert(reader *in, writer *out, std::string *postfix, basic_steps
     auto emit = [&](int32_t op) {
         writer_put_char(out, static_cast<char>(op));
         *postfix += static_cast<char>(op);
-        if (steps != nullptr)
-            basic_steps_postfix(steps, op, true);
     };
     bool stored = true;
     try {
         int c;
         while ((c = reader_get(in)) != EOF && c != '#') {
+            [[maybe_unused]] size_t step_start = postfix->size();
             if (c == '(') {
                 convert_open(&ops);
             } else if (c == ')') {
@@ -44,15 +48,14 @@ bool read_and_convert(reader *in, writer *out, std::string *postfix, basic_steps
             } else {
                 writer_put_int(out, operand_value(c));
                 *postfix += static_cast<char>(c);
-                if (steps != nullptr)
-                    basic_steps_postfix(steps, c, false);
             }
-            if (steps != nullptr)
-                basic_steps_conversion_row(steps, c, &ops);
+            if constexpr (recording)
+                basic_steps_conversion_row(steps, c, ops.top, *postfix, step_start);
         }
+        [[maybe_unused]] size_t step_start = postfix->size();
         convert_finish(&ops, emit);
-        if (steps != nullptr)
-            basic_steps_conversion_end(steps, c, &ops);
+        if constexpr (recording)
+            basic_steps_conversion_end(steps, c, ops.top, *postfix, step_start);
     } catch (const std::bad_alloc &) {
         stored = false;
     }
@@ -62,21 +65,24 @@ bool read_and_convert(reader *in, writer *out, std::string *postfix, basic_steps
 
 // Every character that is not an operator is an operand, an unclosed '('
 // included. Returns false on a division by zero. Its steps go to `steps`
-// when not null.
+// when recording.
+template <bool recording>
 bool evaluate(const std::string &postfix, int32_t *result, basic_steps *steps)
 {
     link_stack<int32_t> operands;
     stack_init(&operands);
     bool ok = true;
     for (char c : postfix) {
-        applied<int32_t> seen;
-        bool is_operator = is_arithmetic_operator(c);
-        if (!is_operator)
+        if (!is_arithmetic_operator(c)) {
             stack_push(&operands, operand_value(c));
+            if constexpr (recording)
+                basic_steps_operand_row(steps, c, operands.top);
+            continue;
+        }
+        if constexpr (recording)
+            ok = basic_steps_apply(steps, &operands, c) != apply_result::division_by_zero;
         else
-            ok = apply_operator(&operands, c, &seen) != apply_result::division_by_zero;
-        if (steps != nullptr)
-            basic_steps_evaluation_row(steps, c, is_operator ? &seen : nullptr, &operands);
+            ok = apply_operator(&operands, c) != apply_result::division_by_zero;
         if (!ok)
             break;
     }
@@ -103,10 +109,13 @@ int basic_run(reader *in, writer *out, const text_set *texts, const run_options 
         basic_steps_start(steps, texts);
     }
     std::string postfix;
-    if (!read_and_convert(in, out, &postfix, steps))
+    bool stored = steps != nullptr ? read_and_convert<true>(in, out, &postfix, steps)
+                                   : read_and_convert<false>(in, out, &postfix, nullptr);
+    if (!stored)
         return out_of_memory(texts);
     int32_t result;
-    bool divided_by_zero = !evaluate(postfix, &result, steps);
+    bool divided_by_zero = steps != nullptr ? !evaluate<true>(postfix, &result, steps)
+                                            : !evaluate<false>(postfix, &result, nullptr);
     if (divided_by_zero) {
         writer_put(out, text_get(texts, text_division_by_zero));
     } else {

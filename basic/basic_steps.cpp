@@ -15,15 +15,44 @@ std::string next_step(const step_table *table)
     return std::to_string(table->rows.size() + table->rows_left_out + 1);
 }
 
-void conversion_row(basic_steps *steps, std::string symbol, const operator_stack *ops)
+// The symbols of a text, spaced, as a cell: the last of them behind the
+// ellipsis when they are many.
+std::string spaced(const basic_steps *steps, std::string_view text)
+{
+    size_t from = text.size(), size = 0;
+    while (from > 0 && size <= step_cell_max)
+        size += step_symbol(text[--from]).size() + 1;
+    std::string cell = from > 0 ? ellipsis(steps) : "";
+    for (; from < text.size(); from++) {
+        if (!cell.empty())
+            cell += ' ';
+        cell += step_symbol(text[from]);
+    }
+    return cell;
+}
+
+// The operators let out in this step are what it added to the postfix
+// text, unless it read an operand.
+void conversion_row(basic_steps *steps, std::string symbol, bool popped,
+                    const stack_node<int32_t> *ops, std::string_view postfix, size_t step_start)
 {
     step_table *table = &steps->conversion;
     if (step_table_left_out(table))
         return;
-    step_table_add(table, {next_step(table), std::move(symbol), steps->popped,
-                           step_cell_stack(ops->top, step_symbol, ellipsis(steps)),
-                           steps->postfix});
-    steps->popped.clear();
+    step_table_add(table, {next_step(table), std::move(symbol),
+                           popped ? spaced(steps, postfix.substr(step_start)) : "",
+                           step_cell_stack(ops, step_symbol, ellipsis(steps)),
+                           spaced(steps, postfix)});
+}
+
+// `operation` is empty for an operand.
+void evaluation_row(basic_steps *steps, char c, const std::string &operation,
+                    const stack_node<int32_t> *operands)
+{
+    step_table *table = &steps->evaluation;
+    auto number = [](int32_t value) { return step_number(value); };
+    step_table_add(table, {next_step(table), step_symbol(c), operation,
+                           step_cell_stack(operands, number, ellipsis(steps))});
 }
 
 }  // namespace
@@ -45,52 +74,51 @@ void basic_steps_start(basic_steps *steps, const text_set *texts)
     }
 }
 
-void basic_steps_postfix(basic_steps *steps, int c, bool popped)
+void basic_steps_conversion_row(basic_steps *steps, int c, const stack_node<int32_t> *ops,
+                                std::string_view postfix, size_t step_start)
 {
-    if (step_table_full(&steps->conversion))
-        return;
-    if (popped)
-        step_cell_add(&steps->popped, step_symbol(c), ellipsis(steps));
-    step_cell_add(&steps->postfix, step_symbol(c), ellipsis(steps));
-}
-
-void basic_steps_conversion_row(basic_steps *steps, int c, const operator_stack *ops)
-{
-    conversion_row(steps, step_symbol(c), ops);
+    bool popped = c == '(' || c == ')' || is_arithmetic_operator(c);
+    conversion_row(steps, step_symbol(c), popped, ops, postfix, step_start);
 }
 
 // At the end of input the finish gets a row of its own only when it pops
 // something; either way the table says why it stopped.
-void basic_steps_conversion_end(basic_steps *steps, int c, const operator_stack *ops)
+void basic_steps_conversion_end(basic_steps *steps, int c, const stack_node<int32_t> *ops,
+                                std::string_view postfix, size_t step_start)
 {
-    if (c == '#') {
-        conversion_row(steps, "#", ops);
-        return;
-    }
-    if (!steps->popped.empty())
-        conversion_row(steps, "", ops);
-    steps->conversion.ending = text_get(steps->texts, text_steps_end_of_input);
+    if (c == '#' || step_start < postfix.size())
+        conversion_row(steps, c == '#' ? "#" : "", true, ops, postfix, step_start);
+    if (c != '#')
+        steps->conversion.ending = text_get(steps->texts, text_steps_end_of_input);
 }
 
-void basic_steps_evaluation_row(basic_steps *steps, char c, const applied<int32_t> *seen,
-                                const link_stack<int32_t> *operands)
+void basic_steps_operand_row(basic_steps *steps, char c, const stack_node<int32_t> *operands)
 {
     if (step_table_left_out(&steps->evaluation))
         return;
     try {
-        std::string operation;
-        if (seen != nullptr) {
-            bool divided_by_zero = c == '/' && seen->b == 0;
-            operation = step_operation(step_number(seen->a), c, step_number(seen->b),
-                                       divided_by_zero ? "" : step_number(seen->result));
-        }
-        step_table *table = &steps->evaluation;
-        auto number = [](int32_t value) { return step_number(value); };
-        step_table_add(table, {next_step(table), step_symbol(c), std::move(operation),
-                               step_cell_stack(operands->top, number, ellipsis(steps))});
+        evaluation_row(steps, c, "", operands);
     } catch (const std::bad_alloc &) {
         steps->out_of_memory = true;
     }
+}
+
+apply_result basic_steps_apply(basic_steps *steps, link_stack<int32_t> *operands, char c)
+{
+    applied<int32_t> seen;
+    apply_result r = apply_operator(operands, c, &seen);
+    if (step_table_left_out(&steps->evaluation))
+        return r;
+    try {
+        bool divided_by_zero = r == apply_result::division_by_zero;
+        evaluation_row(steps, c,
+                       step_operation(step_number(seen.a), c, step_number(seen.b),
+                                      divided_by_zero ? "" : step_number(seen.result)),
+                       operands->top);
+    } catch (const std::bad_alloc &) {
+        steps->out_of_memory = true;
+    }
+    return r;
 }
 
 bool basic_steps_show(basic_steps *steps, writer *out, const run_options *options,

@@ -11,31 +11,36 @@
 #include <cstdint>
 #include <string>
 
+#include <string_view>
+
 struct basic_steps {
     const text_set *texts;
     step_table conversion;
     step_table evaluation;
-    std::string popped;   // the operators popped in the current step
-    std::string postfix;  // the postfix text so far, entries spaced
     bool out_of_memory;   // a table could not be kept whole
 };
 
 void basic_steps_start(basic_steps *steps, const text_set *texts);
 
-// A symbol that goes into the postfix text; `popped` when the conversion
-// rules let it out of the operator stack.
-void basic_steps_postfix(basic_steps *steps, int c, bool popped);
+// The stacks come as their top nodes: a calculator that handed out the
+// address of its own stack record would keep it in memory, not in
+// registers, and so run slower even without --steps.
 
-// The row of the character `c` once the conversion has dealt with it.
-void basic_steps_conversion_row(basic_steps *steps, int c, const operator_stack *ops);
+// The row of the character `c` once the conversion has dealt with it:
+// what it added to the postfix text starts at `step_start`.
+void basic_steps_conversion_row(basic_steps *steps, int c, const stack_node<int32_t> *ops,
+                                std::string_view postfix, size_t step_start);
 
 // After the finish, for '#' or the end of input (EOF).
-void basic_steps_conversion_end(basic_steps *steps, int c, const operator_stack *ops);
+void basic_steps_conversion_end(basic_steps *steps, int c, const stack_node<int32_t> *ops,
+                                std::string_view postfix, size_t step_start);
 
-// The row of a symbol of the postfix text; `seen` for an operator. It
-// throws nothing, so that the evaluation can always free its stack.
-void basic_steps_evaluation_row(basic_steps *steps, char c, const applied<int32_t> *seen,
-                                const link_stack<int32_t> *operands);
+// The rows of the symbols of the postfix text. They throw nothing, so that
+// the evaluation can always free its stack.
+void basic_steps_operand_row(basic_steps *steps, char c, const stack_node<int32_t> *operands);
+
+// Applies the operator `c` and records its row.
+apply_result basic_steps_apply(basic_steps *steps, link_stack<int32_t> *operands, char c);
 
 // The tables after the output, or to the caller that keeps them. False
 // when memory ran out for them.
