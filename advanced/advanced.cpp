@@ -26,6 +26,15 @@ void put_text(calculator *calc, text_id id)
     writer_put(calc->out, text_get(calc->texts, id));
 }
 
+// Bytes as a symbol of a table.
+std::string symbols_of(const std::string &text)
+{
+    std::string symbols;
+    for (char c : text)
+        symbols += step_symbol(c);
+    return symbols;
+}
+
 // The row of a symbol just dealt with, for the steps.
 void record_step(calculator *calc, std::string symbol)
 {
@@ -53,23 +62,41 @@ bool answer_expression(calculator *calc)
         if (r == apply_result::unknown_operator)
             put_text(calc, text_operator_error);
     };
+    // A number, or a ')' that closed a group, was just read: a sign now is
+    // an operator and a '(' has no place.
+    bool after_operand = false;
     for (;;) {
-        double number;
-        scan_result got = scan_real(calc->in, &number, &calc->number_text);
-        if (got == scan_result::end_of_input)
-            return false;
-        if (got == scan_result::value) {
-            writer_put_char(calc->out, ' ');
-            writer_put_real(calc->out, number);
-            stack_push(&calc->operands, number);
-            if (calc->steps != nullptr)
-                record_step(calc, step_number(number));
+        if (!after_operand) {
+            double number;
+            scan_result got = scan_real(calc->in, &number, &calc->number_text);
+            if (got == scan_result::end_of_input)
+                return false;
+            if (got == scan_result::bad_number) {
+                put_text(calc, text_wrong_symbol);
+                if (calc->steps != nullptr)
+                    record_last_step(calc, symbols_of(calc->number_text), text_steps_wrong_symbol);
+                return true;
+            }
+            if (got == scan_result::value) {
+                writer_put_char(calc->out, ' ');
+                writer_put_real(calc->out, number);
+                stack_push(&calc->operands, number);
+                after_operand = true;
+                if (calc->steps != nullptr)
+                    record_step(calc, step_number(number));
+            }
         }
         int c = scan_char(calc->in);
         if (c == EOF)
             return false;
         switch (c) {
         case '(':
+            if (after_operand) {
+                put_text(calc, text_wrong_symbol);
+                if (calc->steps != nullptr)
+                    record_last_step(calc, "(", text_steps_wrong_symbol);
+                return true;
+            }
             convert_open(&calc->ops);
             break;
         case ')':
@@ -79,9 +106,11 @@ bool answer_expression(calculator *calc)
                     record_last_step(calc, ")", text_steps_unmatched);
                 return true;
             }
+            after_operand = true;
             break;
         case '+': case '-': case '*': case '/':
             convert_operator(&calc->ops, c, emit);
+            after_operand = false;
             break;
         case '=': {
             convert_finish(&calc->ops, emit);
@@ -105,28 +134,49 @@ bool answer_expression(calculator *calc)
     }
 }
 
-// One expression, then its table of steps when they are asked for. False
-// when the input ends.
-bool answer(calculator *calc, const run_options *options)
-{
-    if (calc->steps != nullptr)
-        advanced_steps_start(calc->steps, calc->texts);
-    bool more = answer_expression(calc);
-    if (calc->steps == nullptr)
-        return more;
-    if (!more)
-        advanced_steps_end(calc->steps, text_steps_end_of_input, 0.0, true);
-    if (!advanced_steps_show(calc->steps, calc->out, options))
-        put_text(calc, text_out_of_memory);
-    return more;
-}
-
 // False when the input ends before the line does.
 bool discard_rest_of_line(reader *in)
 {
     for (int c; (c = reader_get(in)) != EOF;)
         if (c == '\n')
             return true;
+    return false;
+}
+
+// After Ctrl-C at a terminal the expression is dropped and the next one
+// asked for on a fresh line. False when the input has ended instead.
+bool abandon_expression(calculator *calc)
+{
+    if (!reader_take_interrupt(calc->in))
+        return false;
+    writer_put_char(calc->out, '\n');
+    return true;
+}
+
+void show_steps(calculator *calc, const run_options *options)
+{
+    if (!advanced_steps_show(calc->steps, calc->out, options))
+        put_text(calc, text_out_of_memory);
+}
+
+// One expression, then its table of steps when they are asked for, and
+// the rest of its line. An expression dropped with Ctrl-C has no table.
+// False when the input ends.
+bool answer(calculator *calc, const run_options *options)
+{
+    if (calc->steps != nullptr)
+        advanced_steps_start(calc->steps, calc->texts);
+    if (answer_expression(calc)) {
+        if (calc->steps != nullptr)
+            show_steps(calc, options);
+        return discard_rest_of_line(calc->in);
+    }
+    if (abandon_expression(calc))
+        return true;
+    if (calc->steps != nullptr) {
+        advanced_steps_end(calc->steps, text_steps_end_of_input, 0.0, true);
+        show_steps(calc, options);
+    }
     return false;
 }
 
@@ -145,12 +195,14 @@ int advanced_run(reader *in, writer *out, const text_set *texts, const run_optio
     stack_init(&calc.ops);
     stack_init(&calc.operands);
     put_text(&calc, text_banner);
+    reader_set_continuation(in, text_get(texts, text_continuation));
+    reader_catch_interrupts(in);
     do {
         clear_stacks(&calc);
         stack_push<int32_t>(&calc.ops, bottom_mark);
         put_text(&calc, text_prompt);
         reader_prompt(in, out, text_get(texts, text_label));
-    } while (answer(&calc, options) && discard_rest_of_line(in) && !out->failed);
+    } while (answer(&calc, options) && !out->failed);
     writer_put_char(out, '\n');
     clear_stacks(&calc);
     return 0;

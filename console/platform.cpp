@@ -31,6 +31,11 @@ bool platform_write(int fd, const void *buffer, size_t size)
     return true;
 }
 
+bool platform_is_terminal(int fd)
+{
+    return _isatty(fd) != 0;
+}
+
 // GBK, as the console of a Chinese system shows, unless the console has
 // been switched to UTF-8 (chcp 65001).
 text_encoding console_encoding()
@@ -71,6 +76,11 @@ bool platform_write(int fd, const void *buffer, size_t size)
         size -= static_cast<size_t>(put);
     }
     return true;
+}
+
+bool platform_is_terminal(int fd)
+{
+    return isatty(fd) == 1;
 }
 
 namespace {

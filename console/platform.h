@@ -9,3 +9,6 @@ size_t platform_read(int fd, void *buffer, size_t size);
 
 // Writes all `size` bytes; false on an error.
 bool platform_write(int fd, const void *buffer, size_t size);
+
+// True when `fd` is a terminal (a console on Windows).
+bool platform_is_terminal(int fd);

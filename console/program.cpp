@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "line_editor.h"
+#include "platform.h"
 
 #include <cstdio>
 #include <memory>
@@ -40,6 +41,14 @@ int handle_arguments(int argc, char **argv, const char *program, text_id help,
     return 2;
 }
 
+// At a terminal the output ends its line, so the shell's prompt does not
+// follow on it. Each put leaves at least its last byte in the buffer.
+void end_line_at_terminal(writer *out)
+{
+    if (out->used > 0 && out->buffer[out->used - 1] != '\n' && platform_is_terminal(out->fd))
+        writer_put_char(out, '\n');
+}
+
 }  // namespace
 
 int program_main(int argc, char **argv, const char *program, text_id help, calculator_run *run)
@@ -54,9 +63,11 @@ int program_main(int argc, char **argv, const char *program, text_id help, calcu
         auto in = std::make_unique<reader>();
         reader_init_fd(in.get(), 0, out.get());
         line_editor *editor = line_editor_open();
-        reader_use_editor(in.get(), editor);
+        if (platform_is_terminal(0) && platform_is_terminal(1))
+            reader_use_terminal(in.get(), editor);
         status = run(in.get(), out.get(), &texts, &options);
         line_editor_close(editor);
     }
+    end_line_at_terminal(out.get());
     return output_finish(out.get(), status, &texts);
 }

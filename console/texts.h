@@ -13,6 +13,7 @@ enum text_id {
     text_banner,
     text_prompt,
     text_label,
+    text_continuation,     // before a line that goes on with an expression, at a terminal
     text_converted,
     text_advanced_result,   // then the result, "%f"
     text_unmatched_close,
