@@ -1,5 +1,7 @@
 #include "basic_steps.h"
 
+#include "basic_passes.h"
+
 #include <new>
 #include <utility>
 
@@ -119,6 +121,17 @@ apply_result basic_steps_apply(basic_steps *steps, link_stack<int32_t> *operands
         steps->out_of_memory = true;
     }
     return r;
+}
+
+bool basic_steps_read_and_convert(basic_steps *steps, reader *in, writer *out,
+                                  std::string *postfix)
+{
+    return read_and_convert<true>(in, out, postfix, steps);
+}
+
+bool basic_steps_evaluate(basic_steps *steps, const std::string &postfix, int32_t *result)
+{
+    return evaluate<true>(postfix, result, steps);
 }
 
 bool basic_steps_show(basic_steps *steps, writer *out, const run_options *options,
