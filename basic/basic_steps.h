@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <string>
-
 #include <string_view>
 
 struct basic_steps {
@@ -22,12 +21,9 @@ struct basic_steps {
 
 void basic_steps_start(basic_steps *steps, const text_set *texts);
 
-// The stacks come as their top nodes: a calculator that handed out the
-// address of its own stack record would keep it in memory, not in
-// registers, and so run slower even without --steps.
-
-// The row of the character `c` once the conversion has dealt with it:
-// what it added to the postfix text starts at `step_start`.
+// The rows take a stack as its top node. The row of the character `c`
+// once the conversion has dealt with it: what it added to the postfix text
+// starts at `step_start`.
 void basic_steps_conversion_row(basic_steps *steps, int c, const stack_node<int32_t> *ops,
                                 std::string_view postfix, size_t step_start);
 
@@ -35,11 +31,10 @@ void basic_steps_conversion_row(basic_steps *steps, int c, const stack_node<int3
 void basic_steps_conversion_end(basic_steps *steps, int c, const stack_node<int32_t> *ops,
                                 std::string_view postfix, size_t step_start);
 
-// The rows of the symbols of the postfix text. They throw nothing, so that
-// the evaluation can always free its stack.
+// The rows of the symbols of the postfix text: an operand's, and an
+// operator's, which it also applies. They throw nothing, so that the
+// evaluation can always free its stack.
 void basic_steps_operand_row(basic_steps *steps, char c, const stack_node<int32_t> *operands);
-
-// Applies the operator `c` and records its row.
 apply_result basic_steps_apply(basic_steps *steps, link_stack<int32_t> *operands, char c);
 
 // The two passes, recording their steps; as in basic_passes.h.
