@@ -11,6 +11,7 @@ import unittest
 
 import advanced_transcripts as adv
 import transcript
+from advanced_terminal import LABEL, Terminal
 
 BASIC, ADVANCED = sys.argv[1:3] if __name__ == "__main__" else (None, None)
 
@@ -237,6 +238,33 @@ class Steps(unittest.TestCase):
             "3     2               # +       1 2",
             "      输入结束"), ended_in_line=True)
         self.assertEqual(run(ADVANCED, b"1 + 2"), (want.encode(), 0))
+
+    def test_at_a_terminal_a_dropped_expression_has_no_table(self):
+        term = Terminal(ADVANCED, shell='exec "$1" --steps')
+        self.addCleanup(term.close)
+        term.wait_for(LABEL)
+        term.wait_for_line_editor()
+        term.type(b"5*(\r")
+        term.wait_for(b" 5.000000")
+        term.wait_for_line_editor()
+        term.type(b"3+4")
+        term.wait_for(b"3+4")
+        term.type(b"\x03")  # Ctrl-C
+        term.wait_for(LABEL)
+        term.wait_for_line_editor()
+        term.type(b"2*21=\r")
+        term.wait_for("运算结果为：42.000000\r\n\r\n".encode())
+        term.wait_for(lines("步骤  读入  出栈运算  运算符栈  运算数栈",
+                            "1     2               #         2",
+                            "2     *               # *       2",
+                            "3     21              # *       2 21",
+                            "4     =     2*21=42   #         42",
+                            "      结果为：42").replace("\n", "\r\n").encode())
+        term.wait_for(LABEL)
+        term.wait_for_line_editor()
+        term.type(b"\x04")  # Ctrl-D
+        self.assertEqual(term.process.wait(timeout=10), 0)
+        self.assertNotIn(b"1     5", term.screen[term.screen.index(b"3+4"):])
 
     def test_columns_line_up_by_display_width(self):
         # deep enough that both stacks outgrow their columns
