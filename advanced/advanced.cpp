@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
 
 namespace {
@@ -24,6 +25,12 @@ struct calculator {
 void put_text(calculator *calc, text_id id)
 {
     writer_put(calc->out, text_get(calc->texts, id));
+}
+
+// A push that found no memory ends the session: no result can be trusted.
+bool out_of_memory(const calculator *calc)
+{
+    return calc->ops.failed || calc->operands.failed;
 }
 
 // Bytes as a symbol of a table.
@@ -49,11 +56,13 @@ void record_last_step(calculator *calc, std::string symbol, text_id why, double 
 }
 
 // Reads, echoes and evaluates one expression, up to its result or an error
-// message. False when the input ends first.
+// message. False when the input ends first, or memory runs out.
 bool answer_expression(calculator *calc)
 {
     // Each operator is echoed and carried out the moment it leaves the stack.
     auto emit = [calc](int32_t op) {
+        if (out_of_memory(calc))
+            return;
         writer_put_char(calc->out, ' ');
         writer_put_char(calc->out, static_cast<char>(op));
         apply_result r = calc->steps != nullptr
@@ -66,6 +75,8 @@ bool answer_expression(calculator *calc)
     // an operator and a '(' has no place.
     bool after_operand = false;
     for (;;) {
+        if (out_of_memory(calc))
+            return false;
         if (!after_operand) {
             double number;
             scan_result got = scan_real(calc->in, &number, &calc->number_text);
@@ -80,7 +91,8 @@ bool answer_expression(calculator *calc)
             if (got == scan_result::value) {
                 writer_put_char(calc->out, ' ');
                 writer_put_real(calc->out, number);
-                stack_push(&calc->operands, number);
+                if (!stack_push(&calc->operands, number))
+                    return false;
                 after_operand = true;
                 if (calc->steps != nullptr)
                     record_step(calc, step_number(number));
@@ -114,6 +126,8 @@ bool answer_expression(calculator *calc)
             break;
         case '=': {
             convert_finish(&calc->ops, emit);
+            if (out_of_memory(calc))
+                return false;
             double result = 0.0;  // what an expression with no operand gives
             stack_get_top(&calc->operands, &result);
             put_text(calc, text_converted);
@@ -153,10 +167,12 @@ bool abandon_expression(calculator *calc)
     return true;
 }
 
+// Memory that runs out for the table ends the session, as it does for
+// the stacks.
 void show_steps(calculator *calc, const run_options *options)
 {
     if (!advanced_steps_show(calc->steps, calc->out, options))
-        put_text(calc, text_out_of_memory);
+        throw std::bad_alloc();
 }
 
 // One expression, then its table of steps when they are asked for, and
@@ -173,7 +189,7 @@ bool answer(calculator *calc, const run_options *options)
     }
     if (abandon_expression(calc))
         return true;
-    if (calc->steps != nullptr) {
+    if (calc->steps != nullptr && !out_of_memory(calc) && !calc->in->failed) {
         advanced_steps_end(calc->steps, text_steps_end_of_input, 0.0, true);
         show_steps(calc, options);
     }
@@ -197,13 +213,23 @@ int advanced_run(reader *in, writer *out, const text_set *texts, const run_optio
     put_text(&calc, text_banner);
     reader_set_continuation(in, text_get(texts, text_continuation));
     reader_catch_interrupts(in);
-    do {
-        clear_stacks(&calc);
-        stack_push<int32_t>(&calc.ops, bottom_mark);
-        put_text(&calc, text_prompt);
-        reader_prompt(in, out, text_get(texts, text_label));
-    } while (answer(&calc, options) && !out->failed);
-    writer_put_char(out, '\n');
+    bool memory_ran_out = false;
+    try {
+        do {
+            clear_stacks(&calc);
+            stack_push<int32_t>(&calc.ops, bottom_mark);
+            put_text(&calc, text_prompt);
+            reader_prompt(in, out, text_get(texts, text_label));
+        } while (answer(&calc, options) && !out->failed);
+        memory_ran_out = out_of_memory(&calc);
+    } catch (const std::bad_alloc &) {
+        memory_ran_out = true;  // for the text of a number
+    }
     clear_stacks(&calc);
+    if (memory_ran_out)
+        return report_fault(out, text_out_of_memory, texts);
+    if (in->failed)
+        return report_fault(out, text_read_failed, texts);
+    writer_put_char(out, '\n');
     return 0;
 }

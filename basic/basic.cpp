@@ -12,16 +12,24 @@
 
 namespace {
 
-int out_of_memory(const text_set *texts)
+// After the conversion: what follows the '#' is left for the next reader,
+// and a fault ends the run. Returns its status, or -1 to go on.
+int conversion_fault(reader *in, writer *out, const text_set *texts, bool stored)
 {
-    std::fputs(text_get(texts, text_out_of_memory).c_str(), stderr);
-    return 1;
+    reader_give_back(in);
+    if (!stored)
+        return report_fault(out, text_out_of_memory, texts);
+    if (in->failed)
+        return report_fault(out, text_read_failed, texts);
+    return -1;
 }
 
-// The result line, or the message in its place; returns the exit status.
-int answer(writer *out, const text_set *texts, bool divided_by_zero, int32_t result)
+// The result line, or what stands in its place; returns the exit status.
+int answer(writer *out, const text_set *texts, apply_result r, int32_t result)
 {
-    if (divided_by_zero) {
+    if (r == apply_result::out_of_memory)
+        return report_fault(out, text_out_of_memory, texts);
+    if (r == apply_result::division_by_zero) {
         writer_put(out, text_get(texts, text_division_by_zero));
         return 1;
     }
@@ -36,13 +44,15 @@ int run_with_steps(reader *in, writer *out, const text_set *texts, const run_opt
     basic_steps steps;
     basic_steps_start(&steps, texts);
     std::string postfix;
-    if (!basic_steps_read_and_convert(&steps, in, out, &postfix))
-        return out_of_memory(texts);
+    bool stored = basic_steps_read_and_convert(&steps, in, out, &postfix);
+    int status = conversion_fault(in, out, texts, stored);
+    if (status >= 0)
+        return status;
     int32_t result;
-    bool divided_by_zero = !basic_steps_evaluate(&steps, postfix, &result);
-    int status = answer(out, texts, divided_by_zero, result);
-    if (!basic_steps_show(&steps, out, options, divided_by_zero, result))
-        return out_of_memory(texts);
+    apply_result r = basic_steps_evaluate(&steps, postfix, &result);
+    status = answer(out, texts, r, result);
+    if (r != apply_result::out_of_memory && !basic_steps_show(&steps, out, options, r, result))
+        return report_fault(out, text_out_of_memory, texts);
     return status;
 }
 
@@ -53,9 +63,11 @@ int basic_run(reader *in, writer *out, const text_set *texts, const run_options 
     if (options->steps)
         return run_with_steps(in, out, texts, options);
     std::string postfix;
-    if (!read_and_convert<false>(in, out, &postfix, nullptr))
-        return out_of_memory(texts);
+    bool stored = read_and_convert<false>(in, out, &postfix, nullptr);
+    int status = conversion_fault(in, out, texts, stored);
+    if (status >= 0)
+        return status;
     int32_t result;
-    bool divided_by_zero = !evaluate<false>(postfix, &result, nullptr);
-    return answer(out, texts, divided_by_zero, result);
+    apply_result r = evaluate<false>(postfix, &result, nullptr);
+    return answer(out, texts, r, result);
 }

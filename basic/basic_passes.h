@@ -26,7 +26,7 @@ int32_t operand_value(int c)
 
 // Reads up to '#' or the end of input; prints the postfix form as it is
 // made and keeps it in `postfix`, and its steps in `steps` when recording.
-// False when memory ran out for them.
+// False when memory ran out, at once.
 template <bool recording>
 bool read_and_convert(reader *in, writer *out, std::string *postfix, basic_steps *steps)
 {
@@ -40,7 +40,7 @@ bool read_and_convert(reader *in, writer *out, std::string *postfix, basic_steps
     bool stored = true;
     try {
         int c;
-        while ((c = reader_get(in)) != EOF && c != '#') {
+        while (!ops.failed && (c = reader_get(in)) != EOF && c != '#') {
             [[maybe_unused]] size_t step_start = postfix->size();
             if (c == '(') {
                 convert_open(&ops);
@@ -55,13 +55,16 @@ bool read_and_convert(reader *in, writer *out, std::string *postfix, basic_steps
             if constexpr (recording)
                 basic_steps_conversion_row(steps, c, ops.top, *postfix, step_start);
         }
-        [[maybe_unused]] size_t step_start = postfix->size();
-        convert_finish(&ops, emit);
-        if constexpr (recording)
-            basic_steps_conversion_end(steps, c, ops.top, *postfix, step_start);
+        if (!ops.failed) {
+            [[maybe_unused]] size_t step_start = postfix->size();
+            convert_finish(&ops, emit);
+            if constexpr (recording)
+                basic_steps_conversion_end(steps, c, ops.top, *postfix, step_start);
+        }
     } catch (const std::bad_alloc &) {
         stored = false;
     }
+    stored = stored && !ops.failed;
     stack_clear(&ops);
     return stored;
 }
@@ -76,29 +79,29 @@ apply_result evaluate_apply(link_stack<int32_t> *operands, char c, basic_steps *
 }
 
 // Every character that is not an operator is an operand, an unclosed '('
-// included. Returns false on a division by zero. Its steps go to `steps`
-// when recording.
+// included. Stops at a division by zero, or when memory runs out. Its
+// steps go to `steps` when recording.
 template <bool recording>
-bool evaluate(const std::string &postfix, int32_t *result, basic_steps *steps)
+apply_result evaluate(const std::string &postfix, int32_t *result, basic_steps *steps)
 {
     link_stack<int32_t> operands;
     stack_init(&operands);
-    bool ok = true;
-    for (char c : postfix) {
-        if (!is_arithmetic_operator(c)) {
-            stack_push(&operands, operand_value(c));
+    apply_result r = apply_result::done;
+    for (size_t i = 0; r == apply_result::done && i < postfix.size(); i++) {
+        char c = postfix[i];
+        if (is_arithmetic_operator(c)) {
+            r = evaluate_apply<recording>(&operands, c, steps);
+        } else if (!stack_push(&operands, operand_value(c))) {
+            r = apply_result::out_of_memory;
+        } else {
             if constexpr (recording)
                 basic_steps_operand_row(steps, c, operands.top);
-        } else if (evaluate_apply<recording>(&operands, c, steps) ==
-                   apply_result::division_by_zero) {
-            ok = false;
-            break;
         }
     }
     *result = 0;  // the value of an empty expression
     stack_get_top(&operands, result);
     stack_clear(&operands);
-    return ok;
+    return r;
 }
 
 }  // namespace

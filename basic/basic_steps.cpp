@@ -129,19 +129,20 @@ bool basic_steps_read_and_convert(basic_steps *steps, reader *in, writer *out,
     return read_and_convert<true>(in, out, postfix, steps);
 }
 
-bool basic_steps_evaluate(basic_steps *steps, const std::string &postfix, int32_t *result)
+apply_result basic_steps_evaluate(basic_steps *steps, const std::string &postfix,
+                                  int32_t *result)
 {
     return evaluate<true>(postfix, result, steps);
 }
 
 bool basic_steps_show(basic_steps *steps, writer *out, const run_options *options,
-                      bool divided_by_zero, int32_t result)
+                      apply_result r, int32_t result)
 {
     const text_set *texts = steps->texts;
     if (steps->out_of_memory)
         return false;
     try {
-        steps->evaluation.ending = divided_by_zero
+        steps->evaluation.ending = r == apply_result::division_by_zero
             ? text_get(texts, text_steps_division_by_zero)
             : text_get(texts, text_steps_result) + step_number(result);
         if (options->tables != nullptr) {

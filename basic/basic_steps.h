@@ -40,9 +40,10 @@ apply_result basic_steps_apply(basic_steps *steps, link_stack<int32_t> *operands
 // The two passes, recording their steps; as in basic_passes.h.
 bool basic_steps_read_and_convert(basic_steps *steps, reader *in, writer *out,
                                   std::string *postfix);
-bool basic_steps_evaluate(basic_steps *steps, const std::string &postfix, int32_t *result);
+apply_result basic_steps_evaluate(basic_steps *steps, const std::string &postfix,
+                                  int32_t *result);
 
 // The tables after the output, or to the caller that keeps them. False
 // when memory ran out for them.
 bool basic_steps_show(basic_steps *steps, writer *out, const run_options *options,
-                      bool divided_by_zero, int32_t result);
+                      apply_result r, int32_t result);

@@ -76,6 +76,7 @@ void reader_init_fd(reader *r, int fd, writer *flush_first)
     r->fd = fd;
     r->next = r->end = r->buffer;
     r->ended = false;
+    r->failed = false;
     r->flush_first = flush_first;
     r->at_terminal = false;
     r->editor = nullptr;
@@ -153,8 +154,10 @@ bool reader_fill(reader *r)
     r->prompted = false;
     if (continues && r->at_terminal && r->flush_first != nullptr)
         start_continuation(r, r->flush_first);
-    if (r->flush_first != nullptr)
-        writer_flush(r->flush_first);
+    if (r->flush_first != nullptr && !writer_flush(r->flush_first)) {
+        r->ended = true;
+        return false;
+    }
     if (r->editor != nullptr) {
         bool interrupted = false;
         std::string_view line =
@@ -169,10 +172,18 @@ bool reader_fill(reader *r)
         r->next = reinterpret_cast<const unsigned char *>(line.data());
         r->end = r->next + line.size();
     } else {
-        size_t got = platform_read(r->fd, r->buffer, sizeof r->buffer);
+        ptrdiff_t got = platform_read(r->fd, r->buffer, sizeof r->buffer);
+        r->failed = got < 0;
         r->next = r->buffer;
-        r->end = r->buffer + got;
+        r->end = r->buffer + (r->failed ? 0 : got);
     }
     r->ended = r->next == r->end;
     return !r->ended;
+}
+
+void reader_give_back(reader *r)
+{
+    if (r->fd >= 0 && r->editor == nullptr && r->next != r->end)
+        platform_seek_back(r->fd, static_cast<size_t>(r->end - r->next));
+    r->next = r->end;
 }

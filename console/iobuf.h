@@ -53,6 +53,7 @@ struct reader {
     const unsigned char *next;  // the bytes read and not yet taken
     const unsigned char *end;
     bool ended;                 // the end of input has been seen: no more reads
+    bool failed;                // a read went wrong: the input ended early
     writer *flush_first;        // shown before the program waits for input
     bool at_terminal;           // a person types the lines and sees the output
     line_editor *editor;        // reads the lines at a terminal, if not null
@@ -87,7 +88,13 @@ bool reader_take_interrupt(reader *r);
 // Reads from `size` bytes at `data`, which must outlive the reader.
 void reader_init_memory(reader *r, const unsigned char *data, size_t size);
 
+// False at the end of input, after a read error, and once the output
+// that is shown first has failed: a program that cannot write stops reading.
 bool reader_fill(reader *r);
+
+// Hands the bytes read but not taken back to a seekable input, so that
+// the next reader of the file starts right after the last byte taken.
+void reader_give_back(reader *r);
 
 // The next byte without taking it, or EOF.
 inline int reader_peek(reader *r)

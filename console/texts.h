@@ -20,6 +20,7 @@ enum text_id {
     text_wrong_symbol,
     text_operator_error,
     text_write_failed,
+    text_read_failed,
     text_out_of_memory,
     text_usage,            // then the program's name and its options
     text_basic_help,
@@ -57,6 +58,10 @@ void texts_load(text_set *texts, text_encoding encoding);
 // Flushes `out` and returns `status`, or 1 after saying on standard error
 // that the output could not be written.
 int output_finish(writer *out, int status, const text_set *texts);
+
+// Flushes `out`, so that the two streams keep their order, then says on
+// standard error what went wrong; returns 1.
+int report_fault(writer *out, text_id id, const text_set *texts);
 
 inline const std::string &text_get(const text_set *texts, text_id id)
 {

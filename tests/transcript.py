@@ -13,15 +13,23 @@ UTF8_LOCALE = "C.UTF-8"
 GBK_LOCALE = "zh_CN.GBK"
 
 
-def run(program, stdin, locale=UTF8_LOCALE, timeout=120, stdout=subprocess.PIPE, args=()):
-    """Standard output and exit status; with `stdout` a file, its standard
-    error and exit status."""
+def environment(locale=UTF8_LOCALE):
+    """The programs' environment: the given locale and nothing else of one."""
     env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
     env["LC_ALL"] = locale
     if locale == GBK_LOCALE:
         env.update(gbk_locale_env())
-    done = subprocess.run(WRAPPER + [program] + list(args), input=stdin, stdout=stdout,
-                          stderr=subprocess.PIPE, env=env, timeout=timeout)
+    return env
+
+
+def run(program, stdin, locale=UTF8_LOCALE, timeout=120, stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE, args=(), **popen):
+    """Standard output and exit status; with `stdout` a file, its standard
+    error and exit status. `stdin` is the input's bytes, or else what
+    subprocess takes as stdin (a file, a pipe)."""
+    feed = {"input": stdin} if isinstance(stdin, bytes) else {"stdin": stdin}
+    done = subprocess.run(WRAPPER + [program] + list(args), stdout=stdout, stderr=stderr,
+                          env=environment(locale), timeout=timeout, **feed, **popen)
     return (done.stdout if stdout == subprocess.PIPE else done.stderr), done.returncode
 
 
