@@ -9,6 +9,7 @@
 #include "step_table.h"
 #include "texts.h"
 
+#include <string_view>
 #include <vector>
 
 // What the arguments ask of a calculator.
@@ -21,7 +22,12 @@ struct run_options {
 using calculator_run = int(reader *in, writer *out, const text_set *texts,
                            const run_options *options);
 
-// Takes --help (with the text `help`) and --version; --steps, or no
-// argument, runs the calculator on standard input and output, through the
-// line editor at a terminal. Any other argument is a usage error, status 2.
+// Takes --help (with the text `help`), --version, --steps and "--"; any
+// other argument is a usage error, status 2. Without --help or --version,
+// runs the calculator on standard input and output, through the line
+// editor at a terminal.
 int program_main(int argc, char **argv, const char *program, text_id help, calculator_run *run);
+
+// Whether `argv0` names the program `name` (on Windows also `name`.exe), in
+// any directory: one program installed under two names tells them apart so.
+bool program_started_as(const char *argv0, std::string_view name);

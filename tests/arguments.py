@@ -1,4 +1,4 @@
-"""--help, --version and usage errors of the three programs.
+"""--help, --version, "--" and wrong arguments of the three programs.
 
   arguments.py VERSION BUILD_DIR
 """
@@ -6,6 +6,7 @@
 import os
 import subprocess
 import sys
+import tempfile
 import unittest
 
 import transcript
@@ -36,6 +37,11 @@ def usage(name):
     return "用法：%s [--help | --version | --steps]\n%s" % (name, HELP[PROGRAMS[name]])
 
 
+def unrecognized(name, argument):
+    return ("%s：无法识别的选项 '%s'\n请尝试执行 '%s --help' 来获取更多信息。\n"
+            % (name, argument, name))
+
+
 def run(name, args, locale=transcript.UTF8_LOCALE):
     env = dict(os.environ, LC_ALL=locale)
     if locale == transcript.GBK_LOCALE:
@@ -59,12 +65,46 @@ class Arguments(unittest.TestCase):
                 self.assertEqual(run(name, ["--version"]),
                                  (("%s %s\n" % (name, VERSION)).encode(), b"", 0))
 
-    def test_anything_else_is_a_usage_error(self):
+    def test_options_act_in_order(self):
         for name in PROGRAMS:
-            for args in [["-h"], ["--helpx"], ["--help", "--version"], ["1+1"], [""], ["-"],
-                         ["--steps", "--steps"], ["--steps", "--help"], ["--step"]]:
+            for args, shown in [(["--help", "--version"], usage(name)),
+                                (["--version", "--foo"], "%s %s\n" % (name, VERSION)),
+                                (["--version", "--"], "%s %s\n" % (name, VERSION)),
+                                (["--steps", "--help"], usage(name))]:
                 with self.subTest(name=name, args=args):
-                    self.assertEqual(run(name, args), (b"", usage(name).encode(), 2))
+                    self.assertEqual(run(name, args), (shown.encode(), b"", 0))
+
+    def test_a_lone_double_dash_runs_the_calculator(self):
+        for name in PROGRAMS:
+            with self.subTest(name=name):
+                out, err, status = run(name, ["--"])
+                self.assertEqual((out, err, status), run(name, []))
+                self.assertTrue(out)
+                self.assertEqual(run(name, ["--steps", "--"]), run(name, ["--steps"]))
+
+    def test_a_wrong_argument_is_named(self):
+        for name in PROGRAMS:
+            for args, wrong in [(["--foo"], "--foo"), (["-h"], "-h"), (["--helpx"], "--helpx"),
+                                (["1+1"], "1+1"), ([""], ""), (["-"], "-"),
+                                (["--foo", "--help"], "--foo"), (["--", "--help"], "--help"),
+                                (["--", "--"], "--"), (["--", "1"], "1"), (["--", "", "x"], ""),
+                                (["--step"], "--step"), (["--steps", "x"], "x")]:
+                with self.subTest(name=name, args=args):
+                    self.assertEqual(run(name, args), (b"", unrecognized(name, wrong).encode(), 2))
+            with self.subTest(name=name, locale=transcript.GBK_LOCALE):
+                self.assertEqual(run(name, ["--foo"], transcript.GBK_LOCALE),
+                                 (b"", transcript.to_gbk(unrecognized(name, "--foo")), 2))
+
+    def test_the_second_name_is_a_link_that_keeps_its_name(self):
+        path = os.path.join(BUILD, "morvel-basic")
+        self.assertEqual(os.readlink(path), "morvel")
+        with tempfile.TemporaryDirectory() as scratch:
+            for link, name in [("morvel-basic", "morvel-basic"), ("calc", "morvel")]:
+                with self.subTest(link=link):
+                    os.symlink(os.path.realpath(path), os.path.join(scratch, link))
+                    done = subprocess.run([os.path.join(scratch, link), "--version"],
+                                          capture_output=True, timeout=30)
+                    self.assertEqual(done.stdout, ("%s %s\n" % (name, VERSION)).encode())
 
     def test_help_to_a_full_output_fails(self):
         with open("/dev/full", "wb") as full:
