@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -236,11 +240,40 @@ std::string step_number(int32_t value)
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
+#if __cpp_lib_to_chars
+
 std::string step_number(double value)
 {
     char text[32];
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
+
+#else
+
+// A C++ library without to_chars for reals (the WebAssembly build's): the
+// fewest digits in "%e" that read back as the value, then the shorter of
+// that and "%f" with the same digits, "%f" on a tie, as to_chars chooses.
+std::string step_number(double value)
+{
+    char text[400];  // the largest double has 309 digits before the point
+    if (!std::isfinite(value)) {
+        std::snprintf(text, sizeof text, "%f", value);
+        return text;
+    }
+    int digits = 1;
+    for (; digits < 17; digits++) {
+        std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+        if (std::strtod(text, nullptr) == value)
+            break;
+    }
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+    std::string scientific = text;
+    int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    std::snprintf(text, sizeof text, "%.*f", std::max(digits - 1 - exponent, 0), value);
+    return std::strlen(text) <= scientific.size() ? text : scientific;
+}
+
+#endif
 
 std::string step_operation(const std::string &a, int op, const std::string &b,
                            const std::string &result)

@@ -10,9 +10,11 @@ worked example is saved beside SITE.
 import functools
 import http.server
 import os
+import re
 import sys
 import tempfile
 import threading
+import unicodedata
 import unittest
 
 from selenium import webdriver
@@ -33,6 +35,58 @@ WORKED_EXAMPLE = "6+(4-2)*3+9/3="
 OUTPUT_OF = """
     return Array.from(arguments[0].querySelectorAll("span.out"), s => s.textContent).join("");
 """
+
+
+# The tables of steps in a part of the page: title, headings, rows of
+# cells, and the notes under the rows.
+TABLES_IN = """
+    return Array.from(arguments[0].querySelectorAll("table.steps"), table => [
+        table.caption ? table.caption.textContent : "",
+        Array.from(table.tHead.rows[0].cells, c => c.textContent),
+        Array.from(table.tBodies[0].rows).filter(r => r.cells.length > 1)
+            .map(r => Array.from(r.cells, c => c.textContent)),
+        Array.from(table.tBodies[0].rows).filter(r => r.cells.length === 1)
+            .map(r => r.cells[0].textContent)]);
+"""
+
+
+def console_tables(output):
+    """The tables of steps in a console program's output, as TABLES_IN
+    gives them: cells are cut at the columns of the headings, counted in
+    display width (a wide character takes two); the notes are the lines
+    that start blank under the first column."""
+    lines = output.split("\n")
+    tables = []
+    for at, line in enumerate(lines):
+        if not line.startswith("步骤"):
+            continue
+        starts = [width(line[:m.start()]) for m in re.finditer(r"\S+", line)]
+        title = lines[at - 1] if at > 0 else ""
+        rows, notes = [], []
+        for row in lines[at + 1:]:
+            if row.strip() == "":
+                break
+            if row[:starts[1]].strip() == "":
+                notes.append(row.strip())
+                continue
+            bounds = starts + [10**6]
+            rows.append([cut(row, a, b).strip() for a, b in zip(bounds, bounds[1:])])
+        tables.append([title, line.split(), rows, notes])
+    return tables
+
+
+def width(text):
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+
+
+def cut(line, start, end):
+    """The characters of the line between two display columns."""
+    out, column = "", 0
+    for c in line:
+        if start <= column < end:
+            out += c
+        column += width(c)
+    return out
 
 
 def typeable(line):
@@ -121,6 +175,7 @@ class WebPage(unittest.TestCase):
         self.assert_shows("advanced-transcript", whole[:-1])
         typed = self.driver.find_elements(By.CSS_SELECTOR, "#advanced-transcript span.typed")
         self.assertEqual([t.text for t in typed], [WORKED_EXAMPLE])
+        self.driver.find_element(By.ID, "steps").click()  # the screenshot shows the table too
         self.driver.save_screenshot(os.path.join(os.path.dirname(os.path.abspath(SITE)),
                                                  "web-worked-example.png"))
         line.send_keys(Keys.CONTROL, "d")
@@ -171,6 +226,57 @@ class WebPage(unittest.TestCase):
         line.send_keys("4)=", Keys.ENTER)
         line.send_keys(Keys.CONTROL, "d")
         self.assert_shows("advanced-transcript", self.native(ADVANCED, b"2*(3+\n4)=\n"))
+
+    def assert_tables(self, element, console_output):
+        """The page's tables of steps hold the cells of the console's; where
+        the console shows only a stack's top behind the ellipsis, the page's
+        cell ends with those entries."""
+        shown = self.driver.execute_script(TABLES_IN, element)
+        expected = console_tables(console_output)
+        self.assertEqual(len(shown), len(expected))
+        for page, console in zip(shown, expected):
+            self.assertEqual([page[0], page[1], len(page[2]), page[3]],
+                             [console[0], console[1], len(console[2]), console[3]])
+            for page_row, console_row in zip(page[2], console[2]):
+                for cell, text in zip(page_row, console_row):
+                    if text.startswith("…"):
+                        self.assertTrue(cell.endswith(text[1:]), (cell, text))
+                    else:
+                        self.assertEqual(cell, text)
+        return shown
+
+    def test_tables_of_steps(self):
+        lines = [WORKED_EXAMPLE, "1+2)=", "2^3=", "5+=", "=", "1e300*1e5/7+0.1=",
+                 "1152921504606846976*1=", "0.1+0.2=", "-35/2=", "1/0=", "0/0=", "(1+"]
+        line = self.open("advanced")
+        transcript_element = self.driver.find_element(By.ID, "advanced-transcript")
+        for text in lines:
+            line.send_keys(text, Keys.ENTER)
+        line.send_keys(Keys.CONTROL, "d")
+        stdin = "".join(text + "\n" for text in lines).encode()
+        self.assert_shows("advanced-transcript", self.native(ADVANCED, stdin))
+        steps = transcript.run(ADVANCED, stdin, args=["--steps"])[0].decode()
+        tables = self.assert_tables(transcript_element, steps)
+        # The worked example: a row for each number and character read,
+        # ending with the result.
+        self.assertEqual([row[1] for row in tables[0][2]], list(WORKED_EXAMPLE))
+        self.assertEqual(tables[0][2][-1][3:], ["#", "15"])
+        self.assertEqual(tables[0][3], ["结果为：15"])
+        # The switch shows and hides them all at once.
+        switch = self.driver.find_element(By.ID, "steps")
+        table = transcript_element.find_element(By.CSS_SELECTOR, "table.steps")
+        self.assertFalse(table.is_displayed())
+        switch.click()
+        self.assertTrue(table.is_displayed())
+        self.assertTrue(switch.is_selected())
+
+        basic = self.open_calculator("basic")
+        for text in ["6+(4-2)*3+9/3#", "8/0#", "(1+2", "1+2)#"]:
+            with self.subTest(text):
+                basic.send_keys(text, Keys.ENTER)
+                entry = self.driver.find_elements(By.CSS_SELECTOR, "#basic-log .entry")[-1]
+                steps = transcript.run(BASIC, text.encode(), args=["--steps"])[0].decode()
+                self.assert_tables(entry, steps)
 
     def test_basic_expressions(self):
         inputs = [stdin.decode() for stdin, _, _ in basic_transcripts.CASES if typeable(stdin)]

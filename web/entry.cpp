@@ -4,11 +4,15 @@
 #include "basic.h"
 #include "iobuf.h"
 #include "platform.h"
+#include "program.h"
+#include "step_table.h"
 #include "texts.h"
 
 #include <emscripten.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +27,46 @@ EM_ASYNC_JS(size_t, page_read, (void *buffer, size_t size), {
     HEAPU8.set(bytes, buffer);
     return bytes.length;
 });
+
+EM_JS(void, page_table, (const char *title, const char *tsv, const char *note), {
+    Module.pageTable(UTF8ToString(title), UTF8ToString(tsv), UTF8ToString(note));
+});
+
+EM_JS(void, page_session, (void *session, const char *prompt), {
+    Module.pageSession(session, UTF8ToString(prompt));
+});
+
+}  // namespace
+
+// A calculator's run with its tables of steps kept, not written: the
+// output stays what the console program writes without --steps, and the
+// page shows the tables or not as the reader switches.
+struct web_session {
+    text_set texts;
+    std::vector<step_table> tables;
+    run_options options;
+};
+
+namespace {
+
+void session_start(web_session *session)
+{
+    texts_load(&session->texts, text_encoding::utf8);
+    session->options = {true, &session->tables};
+}
+
+// Hands the tables kept so far to the page, and forgets them.
+void show_tables(web_session *session)
+{
+    for (const step_table &table : session->tables) {
+        std::string note;
+        if (table.rows_left_out > 0)
+            note = text_get(&session->texts, text_steps_left_out) +
+                   std::to_string(table.rows_left_out);
+        page_table(table.title.c_str(), step_table_tsv(&table).c_str(), note.c_str());
+    }
+    session->tables.clear();
+}
 
 }  // namespace
 
@@ -46,29 +90,42 @@ bool platform_is_terminal(int)
 }
 
 // One expression typed into the page, with nothing after it: the end of
-// input ends it as '#' would. The output goes to the page as stream 1.
+// input ends it as '#' would. The output goes to the page as stream 1,
+// then the tables.
 extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t size)
 {
-    text_set texts;
-    texts_load(&texts, text_encoding::utf8);
+    auto session = std::make_unique<web_session>();
+    session_start(session.get());
     auto in = std::make_unique<reader>();
     auto out = std::make_unique<writer>();
     reader_init_memory(in.get(), input, size);
     writer_init_fd(out.get(), 1);
-    int status = basic_run(in.get(), out.get(), &texts);
-    return output_finish(out.get(), status, &texts);
+    int status = basic_run(in.get(), out.get(), &session->texts, &session->options);
+    status = output_finish(out.get(), status, &session->texts);
+    show_tables(session.get());
+    return status;
 }
 
 // A whole session, as on a pipe: it waits for each line the page hands over
-// and ends at the end of input.
+// and ends at the end of input. While it waits, the page asks for the
+// tables of the expressions it has finished (web_tables).
 extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
 {
-    text_set texts;
-    texts_load(&texts, text_encoding::utf8);
+    auto session = std::make_unique<web_session>();
+    session_start(session.get());
+    const text_set *texts = &session->texts;
+    page_session(session.get(), (text_get(texts, text_prompt) + text_get(texts, text_label)).c_str());
     auto in = std::make_unique<reader>();
     auto out = std::make_unique<writer>();
     writer_init_fd(out.get(), 1);
     reader_init_fd(in.get(), 0, out.get());
-    int status = advanced_run(in.get(), out.get(), &texts);
-    return output_finish(out.get(), status, &texts);
+    int status = advanced_run(in.get(), out.get(), texts, &session->options);
+    status = output_finish(out.get(), status, texts);
+    show_tables(session.get());
+    return status;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void web_tables(web_session *session)
+{
+    show_tables(session);
 }

@@ -4,12 +4,60 @@
 
 const encoder = new TextEncoder();
 
-// Output goes to whichever calculator is running; see sink below.
-function transcriptSink(transcript) {
+// Output goes to whichever calculator is running; see setSink below. A
+// table of steps goes after the output so far, or else before the prompt
+// that ends it.
+function transcriptSink(transcript, prompt = "") {
   const decoder = new TextDecoder("utf-8");
   return {
     write(bytes) { appendText(transcript, "out", decoder.decode(bytes, { stream: true })); },
+    table(table) {
+      const line = transcript.querySelector("input");
+      const last = line !== null ? line.previousSibling : transcript.lastChild;
+      const text = last !== null ? last.textContent : "";
+      if (prompt === "" || last.className !== "out" || !text.endsWith(prompt)) {
+        append(transcript, table);
+        return;
+      }
+      last.textContent = text.slice(0, text.length - prompt.length);
+      append(transcript, table);
+      appendText(transcript, "out", prompt);
+    },
   };
+}
+
+// A table of steps from its title, its rows as tab-separated lines
+// (headings first; the ending last, with an empty first cell) and a note on
+// rows left out, if any.
+function stepTable(title, tsv, note) {
+  const table = document.createElement("table");
+  table.className = "steps";
+  if (title !== "")
+    table.createCaption().textContent = title;
+  const lines = tsv.split("\n").filter((line) => line !== "");
+  const [headings, ...rows] = lines.map((line) => line.split("\t"));
+  const head = table.createTHead().insertRow();
+  for (const heading of headings)
+    head.append(Object.assign(document.createElement("th"), { textContent: heading }));
+  const body = table.createTBody();
+  const wholeRow = (text, kind) => {
+    const cell = body.insertRow().insertCell();
+    cell.colSpan = headings.length;
+    cell.className = kind;
+    cell.textContent = text;
+  };
+  for (const cells of rows) {
+    if (cells[0] === "")
+      continue;  // the ending, after the note
+    const row = body.insertRow();
+    for (const text of cells)
+      row.insertCell().textContent = text;
+  }
+  if (note !== "")
+    wholeRow(note, "note");
+  for (const cells of rows.filter((cells) => cells[0] === ""))
+    wholeRow(cells[1], "ending");
+  return table;
 }
 
 // Adds to a transcript, before its input line when it holds one.
@@ -69,6 +117,7 @@ function advancedCalculator(Module, setSink) {
   let waiting = null;   // the calculator's read, when it waits
   let running = false;
   let sink = null;
+  let session = 0;      // the C++ side's record of the session
 
   function give(bytes) {
     pending.push(bytes);
@@ -91,16 +140,24 @@ function advancedCalculator(Module, setSink) {
     while (transcript.firstChild !== input)
       transcript.firstChild.remove();
     pending = [];
-    sink = transcriptSink(transcript);
     running = true;
-    setSink(sink);
     Module.ccall("web_advanced", "number", [], [], { async: true }).then(() => {
       running = false;
       input.placeholder = "⏎";
     });
   }
 
+  // At the start of a session, where it keeps its tables of steps and the
+  // prompt that asks for each expression.
+  Module.pageSession = (record, prompt) => {
+    session = record;
+    sink = transcriptSink(transcript, prompt);
+    setSink(sink);
+  };
   Module.pageRead = (size) => {
+    // Once the calculator has stopped to wait, the tables of the steps it
+    // has taken since the last wait.
+    queueMicrotask(() => Module._web_tables(session));
     if (pending.length > 0)
       return Promise.resolve(take(size));
     input.scrollIntoView({ block: "nearest" });
@@ -170,6 +227,7 @@ var Module = {
     let sink = null;
     // Returns the sink it replaces.
     const setSink = (next) => { const old = sink; sink = next; return old; };
+    Module.pageTable = (title, tsv, note) => sink.table(stepTable(title, tsv, note));
     Module.pageWrite = (fd, bytes) => {
       if (fd === 1)
         sink.write(bytes);
@@ -182,6 +240,11 @@ var Module = {
     };
     for (const radio of document.querySelectorAll("input[name=calculator]"))
       radio.addEventListener("change", () => showCalculator(inputs));
+    // The tables are always kept; the switch shows or hides them.
+    const steps = document.getElementById("steps");
+    const showSteps = () => document.body.classList.toggle("steps", steps.checked);
+    steps.addEventListener("change", showSteps);
+    showSteps();
     showCalculator(inputs);
     document.body.dataset.ready = performance.now().toFixed(0);
   },
