@@ -116,7 +116,7 @@ class WebPage(unittest.TestCase):
         for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
                      "--no-first-run", "--disable-background-networking",
                      "--disable-component-update", "--disable-sync",
-                     "--window-size=900,1000", "--user-data-dir=" + cls.profile.name):
+                     "--window-size=900,1400", "--user-data-dir=" + cls.profile.name):
             options.add_argument(flag)
         service = Service(executable_path="/usr/bin/chromedriver")
         cls.driver = webdriver.Chrome(service=service, options=options)
