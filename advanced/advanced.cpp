@@ -107,6 +107,7 @@ int advanced_run(reader *in, writer *out, const text_set *texts)
         reader_prompt(in, out, text_get(texts, text_label));
     } while (answer_expression(&calc) && discard_rest_of_line(in) && !out->failed);
     writer_put_char(out, '\n');
-    clear_stacks(&calc);
+    stack_release(&calc.ops);
+    stack_release(&calc.operands);
     return 0;
 }

@@ -46,7 +46,7 @@ bool read_and_convert(reader *in, writer *out, std::string *postfix)
     } catch (const std::bad_alloc &) {
         stored = false;
     }
-    stack_clear(&ops);
+    stack_release(&ops);
     return stored;
 }
 
@@ -67,7 +67,7 @@ bool evaluate(const std::string &postfix, int32_t *result)
     }
     *result = 0;  // the value of an empty expression
     stack_get_top(&operands, result);
-    stack_clear(&operands);
+    stack_release(&operands);
     return ok;
 }
 
