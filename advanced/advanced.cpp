@@ -35,21 +35,35 @@ bool answer_expression(calculator *calc)
         if (apply_operator(&calc->operands, op) == apply_result::unknown_operator)
             put_text(calc, text_operator_error);
     };
+    // A number, or a ')' that closed a group, was just read: a sign now is
+    // an operator and a '(' has no place.
+    bool after_operand = false;
     for (;;) {
-        double number;
-        scan_result got = scan_real(calc->in, &number, &calc->number_text);
-        if (got == scan_result::end_of_input)
-            return false;
-        if (got == scan_result::value) {
-            writer_put_char(calc->out, ' ');
-            writer_put_real(calc->out, number);
-            stack_push(&calc->operands, number);
+        if (!after_operand) {
+            double number;
+            scan_result got = scan_real(calc->in, &number, &calc->number_text);
+            if (got == scan_result::end_of_input)
+                return false;
+            if (got == scan_result::bad_number) {
+                put_text(calc, text_wrong_symbol);
+                return true;
+            }
+            if (got == scan_result::value) {
+                writer_put_char(calc->out, ' ');
+                writer_put_real(calc->out, number);
+                stack_push(&calc->operands, number);
+                after_operand = true;
+            }
         }
         int c = scan_char(calc->in);
         if (c == EOF)
             return false;
         switch (c) {
         case '(':
+            if (after_operand) {
+                put_text(calc, text_wrong_symbol);
+                return true;
+            }
             convert_open(&calc->ops);
             break;
         case ')':
@@ -57,9 +71,11 @@ bool answer_expression(calculator *calc)
                 put_text(calc, text_unmatched_close);
                 return true;
             }
+            after_operand = true;
             break;
         case '+': case '-': case '*': case '/':
             convert_operator(&calc->ops, c, emit);
+            after_operand = false;
             break;
         case '=': {
             convert_finish(&calc->ops, emit);

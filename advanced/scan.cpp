@@ -37,38 +37,38 @@ int skip_space(reader *in)
 
 // Takes the letters of `word` in any case. A byte that does not match is
 // taken too, as the C library takes it; at the end of input nothing is.
-bool take_word(reader *in, const char *word)
+scan_result take_word(reader *in, const char *word)
 {
     for (; *word != '\0'; word++) {
         int c = reader_peek(in);
         if (c == EOF)
-            return false;
+            return scan_result::end_of_input;
         reader_skip(in);
         if (to_lower(c) != *word)
-            return false;
+            return scan_result::bad_number;
     }
-    return true;
+    return scan_result::value;
 }
 
 // "inf", "infinity" or "nan", its first letter already seen.
-bool scan_special(reader *in, int first, bool negative, double *value)
+scan_result scan_special(reader *in, int first, bool negative, double *value)
 {
     reader_skip(in);
+    scan_result got;
     if (to_lower(first) == 'n') {
-        if (!take_word(in, "an"))
-            return false;
-        *value = negative ? -NAN : NAN;
-        return true;
+        if ((got = take_word(in, "an")) == scan_result::value)
+            *value = negative ? -NAN : NAN;
+        return got;
     }
-    if (!take_word(in, "nf"))
-        return false;
+    if ((got = take_word(in, "nf")) != scan_result::value)
+        return got;
     if (to_lower(reader_peek(in)) == 'i') {
         reader_skip(in);
-        if (!take_word(in, "nity"))
-            return false;
+        if ((got = take_word(in, "nity")) != scan_result::value)
+            return got;
     }
     *value = negative ? -INFINITY : INFINITY;
-    return true;
+    return scan_result::value;
 }
 
 // Whether a number too large or too small for a double is large: the
@@ -142,10 +142,10 @@ scan_result scan_real(reader *in, double *value, std::string *text)
         *text += static_cast<char>(c);
         reader_skip(in);
         if ((c = reader_peek(in)) == EOF)
-            return scan_result::no_value;
+            return scan_result::end_of_input;
     }
     if (to_lower(c) == 'n' || to_lower(c) == 'i')
-        return scan_special(in, c, negative, value) ? scan_result::value : scan_result::no_value;
+        return scan_special(in, c, negative, value);
 
     const size_t sign = text->size();
     bool hex = false, got_digit = false, got_dot = false, got_e = false;
@@ -180,7 +180,11 @@ scan_result scan_real(reader *in, double *value, std::string *text)
         }
         *text += static_cast<char>(c);
     }
-    if (text->size() == sign || (hex && text->size() == sign + 2))
+    if (text->empty())
         return scan_result::no_value;
-    return convert(*text, hex, value) ? scan_result::value : scan_result::no_value;
+    if (text->size() > sign + (hex ? 2 : 0) && convert(*text, hex, value))
+        return scan_result::value;
+    // What was taken makes no number: the byte after it, or the end of
+    // input, cut it short.
+    return c == EOF ? scan_result::end_of_input : scan_result::bad_number;
 }

@@ -6,7 +6,12 @@
 
 #include <string>
 
-enum class scan_result { value, no_value, end_of_input };
+enum class scan_result {
+    value,
+    no_value,      // the next byte cannot begin a number; nothing was taken
+    bad_number,    // bytes were taken, and they make no number
+    end_of_input,  // the input ended before a number did
+};
 
 // As " %c": skips white space and takes one byte; EOF at the end of input.
 int scan_char(reader *in);

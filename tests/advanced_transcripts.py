@@ -45,9 +45,23 @@ EXPRESSIONS = [
     (b"2^3=", " 2.000000" + WRONG),
     (b"1,5=", " 1.000000" + WRONG),
     (b"1 2=", " 1.000000" + WRONG),
-    (b"(1)-2=", result(" 1.000000 -2.000000", "-2.000000")),
-    (b"2*(3+4)-5=", result(" 2.000000 3.000000 4.000000 + -5.000000 *", "-35.000000")),
+    # a sign that begins a number where an operand is expected is its own
     (b"3*-2=", result(" 3.000000 -2.000000 *", "-6.000000")),
+    (b"1--2=", result(" 1.000000 -2.000000 -", "3.000000")),
+    (b"(-1)=", result(" -1.000000", "-1.000000")),
+    # after ')' comes an operator: a sign is one, a number has no place
+    (b"(1)-2=", result(" 1.000000 2.000000 -", "-1.000000")),
+    (b"(1)--2=", result(" 1.000000 -2.000000 -", "3.000000")),
+    (b"(1+2)+3=", result(" 1.000000 2.000000 + 3.000000 +", "6.000000")),
+    (b"2*(3+4)-5=", result(" 2.000000 3.000000 4.000000 + * 5.000000 -", "9.000000")),
+    (b"(5)-(3)=", result(" 5.000000 3.000000 -", "2.000000")),
+    (b"((1))+2=", result(" 1.000000 2.000000 +", "3.000000")),
+    (b"(1)2=", " 1.000000" + WRONG),
+    (b"(1) .5=", " 1.000000" + WRONG),
+    # nor has a '(' after an operand: no multiplication is guessed
+    (b"2(3)=", " 2.000000" + WRONG),
+    (b"2 (3)=", " 2.000000" + WRONG),
+    (b"(1)(2)=", " 1.000000" + WRONG),
     (b"2-3-4=", result(" 2.000000 3.000000 - 4.000000 -", "-5.000000")),
     (b"((2))*3=", result(" 2.000000 3.000000 *", "6.000000")),
     (b"1e3+2.5e-1=", result(" 1000.000000 0.250000 +", "1000.250000")),
@@ -59,10 +73,18 @@ EXPRESSIONS = [
     (b"1/0=", result(" 1.000000 0.000000 /", "inf")),
     (b"-1/0=", result(" -1.000000 0.000000 /", "-inf")),
     (b"0/0=", result(" 0.000000 0.000000 /", "-nan")),
-    # what a failed number read consumes is the C library's own
-    (b"-(2)=", result(" 2.000000", "2.000000")),
+    # a number read that takes bytes and then fails is a wrong symbol; what
+    # it takes is what the C library takes
+    (b"-(2)=", WRONG),
+    (b"2*-(3)=", " 2.000000" + WRONG),
+    (b"--2=", WRONG),
+    (b"1 - - 2=", " 1.000000" + WRONG),
+    (b"-=", WRONG),
+    (b"2*in=", " 2.000000" + WRONG),
+    (b".=", WRONG),
+    (b"0x=", WRONG),
     (b"1e=", result(" 1.000000", "1.000000")),
-    (b"-=", result("", "0.000000")),
+    (b"infx=", " inf" + WRONG),
     # wrong symbols, bytes above ASCII among them
     (b"a=", WRONG),
     (b"1+2;", " 1.000000 2.000000" + WRONG),
@@ -83,6 +105,10 @@ SESSIONS = [
     # an expression over several lines
     (b"1\n+\n\n(2\n*3)=x\n7=\n", session(result(" 1.000000 2.000000 3.000000 * +", "7.000000"),
                                          result(" 7.000000", "7.000000"))),
+    (b"(1+2)\n-3=\n1\n-2=\n", session(result(" 1.000000 2.000000 + 3.000000 -", "0.000000"),
+                                      result(" 1.000000 2.000000 -", "-1.000000"))),
+    # ... and a sign at the end of a line begins no number
+    (b"2*-\n3=\n", session(" 2.000000" + WRONG, result(" 3.000000", "3.000000"))),
     # the end of input
     (b"", session()),
     (b"1+1=\n", session(result(" 1.000000 1.000000 +", "2.000000"))),
@@ -90,9 +116,11 @@ SESSIONS = [
     (b"1+", session(" 1.000000", ended_in_line=True)),
     (b"1+  \n\n", session(" 1.000000", ended_in_line=True)),
     (b"-", session("", ended_in_line=True)),
+    (b"2*in", session(" 2.000000", ended_in_line=True)),
     # ... while a character is read
     (b"1", session(" 1.000000", ended_in_line=True)),
     (b"(2", session(" 2.000000", ended_in_line=True)),
+    (b"(2)", session(" 2.000000", ended_in_line=True)),
     # ... while the rest of the line is discarded
     (b"1+1=", session(result(" 1.000000 1.000000 +", "2.000000"), ended_in_line=True)),
     (b"1+1= and more", session(result(" 1.000000 1.000000 +", "2.000000"), ended_in_line=True)),

@@ -15,6 +15,7 @@ struct read_outcome {
     int result;  // 1, 0 or EOF, as fscanf returns
     long consumed;
     double value;
+    scan_result ours;  // what our reader said, in full
 };
 
 // " %lf" or " %c" on a memory stream; ftell tells what it consumed.
@@ -22,7 +23,7 @@ inline read_outcome c_library_read(const std::string &input, const char *format)
 {
     std::string copy = input;
     FILE *f = fmemopen(copy.data(), copy.size(), "r");
-    read_outcome o{0, 0, 0.0};
+    read_outcome o{0, 0, 0.0, scan_result::no_value};
     char c = 0;
     o.result = std::strcmp(format, " %c") == 0 ? std::fscanf(f, format, &c)
                                               : std::fscanf(f, format, &o.value);
@@ -39,9 +40,9 @@ inline read_outcome our_read(const std::string &input)
     const auto *data = reinterpret_cast<const unsigned char *>(input.data());
     reader_init_memory(in.get(), data, input.size());
     std::string scratch;
-    read_outcome o{0, 0, 0.0};
-    scan_result r = scan_real(in.get(), &o.value, &scratch);
-    o.result = r == scan_result::value ? 1 : r == scan_result::no_value ? 0 : EOF;
+    read_outcome o{0, 0, 0.0, scan_result::no_value};
+    o.ours = scan_real(in.get(), &o.value, &scratch);
+    o.result = o.ours == scan_result::value ? 1 : o.ours == scan_result::end_of_input ? EOF : 0;
     o.consumed = in->next - data;
     return o;
 }
@@ -53,6 +54,16 @@ inline bool same_value(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// A failed read says whether it took bytes beyond the white space: the
+// calculator reads a character next only where it took none.
+inline bool failure_told_apart(const std::string &input, read_outcome got)
+{
+    size_t space = input.find_first_not_of(" \t\n\v\f\r");
+    bool took = got.consumed > static_cast<long>(space == std::string::npos ? input.size() : space);
+    return (got.ours != scan_result::no_value || !took) &&
+           (got.ours != scan_result::bad_number || took);
+}
+
 // A read that fails at the end of input may say so either way: the next
 // read finds the end of input all the same.
 inline bool same_read(const std::string &input, read_outcome want, read_outcome got)
@@ -60,5 +71,5 @@ inline bool same_read(const std::string &input, read_outcome want, read_outcome 
     if (want.result != 1 && got.result != 1 && want.consumed == static_cast<long>(input.size()))
         want.result = got.result;
     return want.result == got.result && want.consumed == got.consumed &&
-           (want.result != 1 || same_value(want.value, got.value));
+           (want.result != 1 || same_value(want.value, got.value)) && failure_told_apart(input, got);
 }

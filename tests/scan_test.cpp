@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -18,7 +19,8 @@ void expect_same_read(const std::string &input)
 {
     read_outcome want = c_library_read(input, " %lf"), got = our_read(input);
     EXPECT_TRUE(same_read(input, want, got))
-        << '"' << input << "\": ours " << got.result << ", " << got.consumed << ", " << got.value
+        << '"' << input << "\": ours " << got.result << " (" << static_cast<int>(got.ours)
+        << "), " << got.consumed << ", " << got.value
         << "; C library's " << want.result << ", " << want.consumed << ", " << want.value;
 }
 
@@ -47,6 +49,26 @@ TEST(ScanReal, TrickyCasesAsTheCLibraryReadsThem)
     expect_same_read("0x" + std::string(300, 'f') + "p-200");
     expect_same_read("0." + std::string(5000, '0') + "1");
     expect_same_read(std::string("1\0" "2", 3));
+}
+
+// The calculator answers each failure its own way: with nothing taken it
+// reads a character, with bytes taken it reports them, and where the input
+// ended inside a number it ends.
+TEST(ScanReal, TellsWhyNoNumberStands)
+{
+    const std::pair<const char *, scan_result> cases[] = {
+        {"(", scan_result::no_value},        {" \n*", scan_result::no_value},
+        {"e5", scan_result::no_value},       {"-(", scan_result::bad_number},
+        {"- 1", scan_result::bad_number},    {"--2", scan_result::bad_number},
+        {".=", scan_result::bad_number},     {"in=", scan_result::bad_number},
+        {"ix", scan_result::bad_number},     {"0x=", scan_result::bad_number},
+        {"", scan_result::end_of_input},     {" \n", scan_result::end_of_input},
+        {"-", scan_result::end_of_input},    {"-.", scan_result::end_of_input},
+        {"in", scan_result::end_of_input},   {"0x", scan_result::end_of_input},
+        {"1e", scan_result::value},          {"infx", scan_result::value},
+    };
+    for (const auto &[input, want] : cases)
+        EXPECT_EQ(static_cast<int>(our_read(input).ours), static_cast<int>(want)) << input;
 }
 
 TEST(ScanReal, RandomBytesAsTheCLibraryReadsThem)
