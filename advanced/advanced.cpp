@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
 
 namespace {
@@ -24,12 +25,20 @@ void put_text(calculator *calc, text_id id)
     writer_put(calc->out, text_get(calc->texts, id));
 }
 
+// A push that found no memory ends the session: no result can be trusted.
+bool out_of_memory(const calculator *calc)
+{
+    return calc->ops.failed || calc->operands.failed;
+}
+
 // Reads, echoes and evaluates one expression, up to its result or an error
-// message. False when the input ends first.
+// message. False when the input ends first, or memory runs out.
 bool answer_expression(calculator *calc)
 {
     // Each operator is echoed and carried out the moment it leaves the stack.
     auto emit = [calc](int32_t op) {
+        if (out_of_memory(calc))
+            return;
         writer_put_char(calc->out, ' ');
         writer_put_char(calc->out, static_cast<char>(op));
         if (apply_operator(&calc->operands, op) == apply_result::unknown_operator)
@@ -39,6 +48,8 @@ bool answer_expression(calculator *calc)
     // an operator and a '(' has no place.
     bool after_operand = false;
     for (;;) {
+        if (out_of_memory(calc))
+            return false;
         if (!after_operand) {
             double number;
             scan_result got = scan_real(calc->in, &number, &calc->number_text);
@@ -51,7 +62,8 @@ bool answer_expression(calculator *calc)
             if (got == scan_result::value) {
                 writer_put_char(calc->out, ' ');
                 writer_put_real(calc->out, number);
-                stack_push(&calc->operands, number);
+                if (!stack_push(&calc->operands, number))
+                    return false;
                 after_operand = true;
             }
         }
@@ -79,6 +91,8 @@ bool answer_expression(calculator *calc)
             break;
         case '=': {
             convert_finish(&calc->ops, emit);
+            if (out_of_memory(calc))
+                return false;
             double result = 0.0;  // what an expression with no operand gives
             stack_get_top(&calc->operands, &result);
             put_text(calc, text_converted);
@@ -102,6 +116,16 @@ bool discard_rest_of_line(reader *in)
     return false;
 }
 
+// After Ctrl-C at a terminal the expression is dropped and the next one
+// asked for on a fresh line. False when the input has ended instead.
+bool abandon_expression(calculator *calc)
+{
+    if (!reader_take_interrupt(calc->in))
+        return false;
+    writer_put_char(calc->out, '\n');
+    return true;
+}
+
 void clear_stacks(calculator *calc)
 {
     stack_clear(&calc->ops);
@@ -116,14 +140,27 @@ int advanced_run(reader *in, writer *out, const text_set *texts)
     stack_init(&calc.ops);
     stack_init(&calc.operands);
     put_text(&calc, text_banner);
-    do {
-        clear_stacks(&calc);
-        stack_push<int32_t>(&calc.ops, bottom_mark);
-        put_text(&calc, text_prompt);
-        reader_prompt(in, out, text_get(texts, text_label));
-    } while (answer_expression(&calc) && discard_rest_of_line(in) && !out->failed);
-    writer_put_char(out, '\n');
+    reader_set_continuation(in, text_get(texts, text_continuation));
+    reader_catch_interrupts(in);
+    bool memory_ran_out = false;
+    try {
+        do {
+            clear_stacks(&calc);
+            stack_push<int32_t>(&calc.ops, bottom_mark);
+            put_text(&calc, text_prompt);
+            reader_prompt(in, out, text_get(texts, text_label));
+        } while ((answer_expression(&calc) ? discard_rest_of_line(in) : abandon_expression(&calc)) &&
+                 !out->failed);
+        memory_ran_out = out_of_memory(&calc);
+    } catch (const std::bad_alloc &) {
+        memory_ran_out = true;  // for the text of a number
+    }
     stack_release(&calc.ops);
     stack_release(&calc.operands);
+    if (memory_ran_out)
+        return report_fault(out, text_out_of_memory, texts);
+    if (in->failed)
+        return report_fault(out, text_read_failed, texts);
+    writer_put_char(out, '\n');
     return 0;
 }

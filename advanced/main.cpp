@@ -5,5 +5,5 @@
 
 int main(int argc, char **argv)
 {
-    return program_main(argc, argv, MORVEL_PROGRAM, text_advanced_help, advanced_run);
+    return program_main(argc, argv, "morvel-advanced", text_advanced_help, advanced_run);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -73,28 +74,32 @@ scan_result scan_special(reader *in, int first, bool negative, double *value)
 
 // Whether a number too large or too small for a double is large: the
 // place of its leading digit plus its exponent, in bits for hexadecimal.
-// Only numbers far out of range ask, so this estimate is exact enough.
+// Both counts stop at a bound that no string in memory comes near, so
+// their sum is exact for any number of digits and never overflows.
 bool out_of_range_is_large(std::string_view digits, bool hex)
 {
-    const long step = hex ? 4 : 1;
-    long place = 0;
+    constexpr int64_t bound = INT64_MAX / 16;
+    const int64_t step = hex ? 4 : 1;
+    int64_t place = 0;
     bool nonzero = false, after_point = false;
     size_t i = 0;
     for (; i < digits.size() && digits[i] != (hex ? 'p' : 'e'); i++) {
         if (digits[i] == '.') {
             after_point = true;
         } else if (!nonzero && digits[i] == '0') {
-            place -= after_point ? step : 0;
+            if (after_point)
+                place = std::max(place - step, -bound);
         } else {
             nonzero = true;
-            place += after_point ? 0 : step;
+            if (!after_point)
+                place = std::min(place + step, bound);
         }
     }
-    long exponent = 0, sign = 1;
+    int64_t exponent = 0, sign = 1;
     if (++i < digits.size() && (digits[i] == '-' || digits[i] == '+'))
         sign = digits[i++] == '-' ? -1 : 1;
     for (; i < digits.size(); i++)
-        exponent = std::min(exponent * 10 + (digits[i] - '0'), 1000000000L);
+        exponent = std::min(exponent * 10 + (digits[i] - '0'), bound);
     return place + sign * exponent > 0;
 }
 

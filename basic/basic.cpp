@@ -17,7 +17,7 @@ int32_t operand_value(int c)
 }
 
 // Reads up to '#' or the end of input; prints the postfix form as it is
-// made and keeps it in `postfix`. False when memory ran out for it.
+// made and keeps it in `postfix`. False when memory ran out, at once.
 bool read_and_convert(reader *in, writer *out, std::string *postfix)
 {
     operator_stack ops;
@@ -30,7 +30,7 @@ bool read_and_convert(reader *in, writer *out, std::string *postfix)
     bool stored = true;
     try {
         int c;
-        while ((c = reader_get(in)) != EOF && c != '#') {
+        while (!ops.failed && (c = reader_get(in)) != EOF && c != '#') {
             if (c == '(') {
                 convert_open(&ops);
             } else if (c == ')') {
@@ -42,33 +42,34 @@ bool read_and_convert(reader *in, writer *out, std::string *postfix)
                 *postfix += static_cast<char>(c);
             }
         }
-        convert_finish(&ops, emit);
+        if (!ops.failed)
+            convert_finish(&ops, emit);
     } catch (const std::bad_alloc &) {
         stored = false;
     }
+    stored = stored && !ops.failed;
     stack_release(&ops);
     return stored;
 }
 
 // Every character that is not an operator is an operand, an unclosed '('
-// included. Returns false on a division by zero.
-bool evaluate(const std::string &postfix, int32_t *result)
+// included. Stops at a division by zero, or when memory runs out.
+apply_result evaluate(const std::string &postfix, int32_t *result)
 {
     link_stack<int32_t> operands;
     stack_init(&operands);
-    bool ok = true;
-    for (char c : postfix) {
-        if (!is_arithmetic_operator(c)) {
-            stack_push(&operands, operand_value(c));
-        } else if (apply_operator(&operands, c) == apply_result::division_by_zero) {
-            ok = false;
-            break;
-        }
+    apply_result r = apply_result::done;
+    for (size_t i = 0; r == apply_result::done && i < postfix.size(); i++) {
+        char c = postfix[i];
+        if (is_arithmetic_operator(c))
+            r = apply_operator(&operands, c);
+        else if (!stack_push(&operands, operand_value(c)))
+            r = apply_result::out_of_memory;
     }
     *result = 0;  // the value of an empty expression
     stack_get_top(&operands, result);
     stack_release(&operands);
-    return ok;
+    return r;
 }
 
 }  // namespace
@@ -76,12 +77,17 @@ bool evaluate(const std::string &postfix, int32_t *result)
 int basic_run(reader *in, writer *out, const text_set *texts)
 {
     std::string postfix;
-    if (!read_and_convert(in, out, &postfix)) {
-        std::fputs(text_get(texts, text_out_of_memory).c_str(), stderr);
-        return 1;
-    }
+    bool stored = read_and_convert(in, out, &postfix);
+    reader_give_back(in);  // what follows the '#' is left for the next reader
+    if (!stored)
+        return report_fault(out, text_out_of_memory, texts);
+    if (in->failed)
+        return report_fault(out, text_read_failed, texts);
     int32_t result;
-    if (!evaluate(postfix, &result)) {
+    apply_result r = evaluate(postfix, &result);
+    if (r == apply_result::out_of_memory)
+        return report_fault(out, text_out_of_memory, texts);
+    if (r == apply_result::division_by_zero) {
         writer_put(out, text_get(texts, text_division_by_zero));
         return 1;
     }

@@ -5,5 +5,6 @@
 
 int main(int argc, char **argv)
 {
-    return program_main(argc, argv, MORVEL_PROGRAM, text_basic_help, basic_run);
+    const char *name = program_started_as(argv[0], "morvel-basic") ? "morvel-basic" : "morvel";
+    return program_main(argc, argv, name, text_basic_help, basic_run);
 }

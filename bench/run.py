@@ -38,8 +38,8 @@ def build(source, name):
     build_dir = os.path.join(WORK, name)
     subprocess.run(["cmake", "-S", source, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
                     "-DBUILD_TESTING=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j", "--target", "morvel",
-                    "morvel-advanced"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build_dir, "-j", str(os.cpu_count() or 2),
+                    "--target", "morvel", "morvel-advanced"], check=True, stdout=subprocess.DEVNULL)
     return build_dir
 
 

@@ -133,22 +133,47 @@ void reader_init_fd(reader *r, int fd, writer *flush_first)
     r->fd = fd;
     r->next = r->end = r->buffer;
     r->ended = false;
+    r->failed = false;
     r->flush_first = flush_first;
+    r->at_terminal = false;
     r->editor = nullptr;
+    r->prompted = false;
     r->prompt = {};
+    r->continuation = {};
+    r->interrupted = false;
 }
 
-void reader_use_editor(reader *r, line_editor *editor)
+void reader_use_terminal(reader *r, line_editor *editor)
 {
+    r->at_terminal = true;
     r->editor = editor;
 }
 
 void reader_prompt(reader *r, writer *out, std::string_view prompt)
 {
+    r->prompted = true;
     if (r->editor != nullptr)
         r->prompt = prompt;
     else
         writer_put(out, prompt);
+}
+
+void reader_set_continuation(reader *r, std::string_view label)
+{
+    r->continuation = label;
+}
+
+void reader_catch_interrupts(reader *r)
+{
+    if (r->editor != nullptr)
+        line_editor_catch_interrupts(r->editor);
+}
+
+bool reader_take_interrupt(reader *r)
+{
+    bool interrupted = r->interrupted;
+    r->interrupted = false;
+    return interrupted;
 }
 
 void reader_init_memory(reader *r, const unsigned char *data, size_t size)
@@ -158,26 +183,64 @@ void reader_init_memory(reader *r, const unsigned char *data, size_t size)
     r->end = data + size;
 }
 
+namespace {
+
+// Typing never shares a line with what the program echoed of the lines
+// before; the editor shows the label itself.
+void start_continuation(reader *r, writer *out)
+{
+    if (out->used > 0)  // written since the last read, which flushed
+        writer_put_char(out, '\n');
+    if (r->editor == nullptr && !r->continuation.empty())
+        writer_put(out, r->continuation);
+}
+
+}  // namespace
+
 // The program is about to wait for input: what it printed is shown first,
 // on a terminal and on a pipe alike.
 bool reader_fill(reader *r)
 {
+    if (r->interrupted)
+        return false;
     if (r->ended || r->fd < 0) {
         r->ended = true;
         return false;
     }
-    if (r->flush_first != nullptr)
-        writer_flush(r->flush_first);
+    bool continues = !r->prompted;
+    r->prompted = false;
+    if (continues && r->at_terminal && r->flush_first != nullptr)
+        start_continuation(r, r->flush_first);
+    if (r->flush_first != nullptr && !writer_flush(r->flush_first)) {
+        r->ended = true;
+        return false;
+    }
     if (r->editor != nullptr) {
-        std::string_view line = line_editor_read(r->editor, r->prompt);
-        r->prompt = {};  // a line that goes on with an expression has none
+        bool interrupted = false;
+        std::string_view line =
+            line_editor_read(r->editor, continues ? r->continuation : r->prompt, &interrupted);
+        if (interrupted) {
+            if (!continues && line.empty())
+                line_editor_end_by_interrupt(r->editor);
+            r->interrupted = true;
+            r->next = r->end = r->buffer;
+            return false;
+        }
         r->next = reinterpret_cast<const unsigned char *>(line.data());
         r->end = r->next + line.size();
     } else {
-        size_t got = platform_read(r->fd, r->buffer, sizeof r->buffer);
+        ptrdiff_t got = platform_read(r->fd, r->buffer, sizeof r->buffer);
+        r->failed = got < 0;
         r->next = r->buffer;
-        r->end = r->buffer + got;
+        r->end = r->buffer + (r->failed ? 0 : got);
     }
     r->ended = r->next == r->end;
     return !r->ended;
+}
+
+void reader_give_back(reader *r)
+{
+    if (r->fd >= 0 && r->editor == nullptr && r->next != r->end)
+        platform_seek_back(r->fd, static_cast<size_t>(r->end - r->next));
+    r->next = r->end;
 }

@@ -53,24 +53,48 @@ struct reader {
     const unsigned char *next;  // the bytes read and not yet taken
     const unsigned char *end;
     bool ended;                 // the end of input has been seen: no more reads
+    bool failed;                // a read went wrong: the input ended early
     writer *flush_first;        // shown before the program waits for input
+    bool at_terminal;           // a person types the lines and sees the output
     line_editor *editor;        // reads the lines at a terminal, if not null
-    std::string_view prompt;    // the editor's prompt for the next line
+    bool prompted;              // the next line starts an expression
+    std::string_view prompt;    // the editor's prompt for that line
+    std::string_view continuation;  // the label of a line that goes on with one
+    bool interrupted;           // Ctrl-C dropped what was typed: no reads until taken
     unsigned char buffer[1 << 16];
 };
 
 void reader_init_fd(reader *r, int fd, writer *flush_first);
 
-// Lines come from the editor, when there is one, instead of the fd.
-void reader_use_editor(reader *r, line_editor *editor);
+// The lines are typed at a terminal; they come from the editor, when there
+// is one, instead of the fd.
+void reader_use_terminal(reader *r, line_editor *editor);
 
 // Prints the text that asks for the next line: through the editor, which
 // must redraw it, or else through `out`.
 void reader_prompt(reader *r, writer *out, std::string_view prompt);
+
+// At a terminal, a line that goes on with an expression starts on a line
+// of its own after `label`.
+void reader_set_continuation(reader *r, std::string_view label);
+
+// With the editor, Ctrl-C drops the expression being typed: the reader
+// then reads as ended until reader_take_interrupt. Ctrl-C on an empty line
+// that was prompted for ends the program as ever.
+void reader_catch_interrupts(reader *r);
+
+// True, once, when Ctrl-C has dropped the expression; reading goes on.
+bool reader_take_interrupt(reader *r);
 // Reads from `size` bytes at `data`, which must outlive the reader.
 void reader_init_memory(reader *r, const unsigned char *data, size_t size);
 
+// False at the end of input, after a read error, and once the output
+// that is shown first has failed: a program that cannot write stops reading.
 bool reader_fill(reader *r);
+
+// Hands the bytes read but not taken back to a seekable input, so that
+// the next reader of the file starts right after the last byte taken.
+void reader_give_back(reader *r);
 
 // The next byte without taking it, or EOF.
 inline int reader_peek(reader *r)

@@ -3,25 +3,225 @@
 #ifdef MORVEL_HAVE_LIBEDIT
 
 #include <histedit.h>
+#include <langinfo.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <iterator>
 #include <string>
+#include <strings.h>
+
+namespace {
+
+// The signals whose default action ends the program; on any of them the
+// terminal is put back as it was found first.
+const int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+                              SIGPIPE, SIGABRT, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+// And those that tell of a new window size and of Ctrl-Z.
+const int other_signals[] = {SIGWINCH, SIGTSTP};
+const size_t signal_count = std::size(ending_signals) + std::size(other_signals);
+
+int handled_signal(size_t i)
+{
+    size_t ending = std::size(ending_signals);
+    return i < ending ? ending_signals[i] : other_signals[i - ending];
+}
+
+// What the signal handlers see. A handler can reach nothing else, so this
+// one record is shared with them.
+struct signal_state {
+    termios modes;                           // the terminal as it was found
+    volatile sig_atomic_t reading;           // a line is being edited: the terminal is raw
+    volatile sig_atomic_t catch_interrupts;  // Ctrl-C ends the read, not the program
+    volatile sig_atomic_t interrupted;
+    volatile sig_atomic_t resized;
+    volatile sig_atomic_t continued;         // after a stop: the line is to be redrawn
+};
+signal_state signals_seen;
+
+void on_signal(int sig);
+
+// No restart: a read waiting for a key returns, so the signal is seen.
+void catch_signal(int sig)
+{
+    struct sigaction action{};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+}
+
+// Sends `sig` to this process alone with its default action, which takes
+// effect at once.
+void act_by_default(int sig)
+{
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+}
+
+// Ctrl-Z: stopped with the terminal as it was found, and editing again
+// when continued.
+void stop(int sig)
+{
+    termios editing;
+    bool reading = signals_seen.reading;
+    if (reading) {
+        tcgetattr(STDIN_FILENO, &editing);
+        tcsetattr(STDIN_FILENO, TCSANOW, &signals_seen.modes);
+    }
+    act_by_default(sig);  // stops here until continued
+    catch_signal(sig);
+    if (reading) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &editing);
+        signals_seen.continued = 1;
+    }
+}
+
+// A new size, Ctrl-Z and a caught Ctrl-C are dealt with or left for the
+// editor; any other signal ends the process by itself, sent to this
+// process only, so the shell that started it sees how it ended and goes on.
+void on_signal(int sig)
+{
+    if (sig == SIGWINCH) {
+        signals_seen.resized = 1;
+        return;
+    }
+    if (sig == SIGTSTP) {
+        stop(sig);
+        return;
+    }
+    if (sig == SIGINT && signals_seen.catch_interrupts && signals_seen.reading) {
+        signals_seen.interrupted = 1;
+        return;
+    }
+    if (signals_seen.reading) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &signals_seen.modes);
+        (void)!write(STDOUT_FILENO, "\n", 1);
+    }
+    act_by_default(sig);
+}
+
+}  // namespace
 
 struct line_editor {
     EditLine *edit;
-    History *history;
+    HistoryW *history;
     std::string prompt;
+    std::string text;                   // the last line read, as bytes
+    unsigned char pending[MB_LEN_MAX];  // bytes read that make no character yet
+    size_t pending_count;
+    struct sigaction old_actions[signal_count];
 };
 
 namespace {
 
-char *editor_prompt(EditLine *edit)
+line_editor *editor_of(EditLine *edit)
 {
     line_editor *editor = nullptr;
     el_get(edit, EL_CLIENTDATA, &editor);
-    return editor->prompt.data();
+    return editor;
+}
+
+char *editor_prompt(EditLine *edit)
+{
+    return editor_of(edit)->prompt.data();
+}
+
+// A byte that begins no character is carried through the editor as this
+// stand-in: a lone surrogate, which no valid UTF-8 decodes to. So are the
+// bytes of the controls U+0080 to U+009F, which the editor would take for
+// keys with Meta held and drop.
+constexpr wchar_t stand_in_base = 0xDC00;
+
+bool is_stand_in(wchar_t c)
+{
+    return c >= stand_in_base + 0x80 && c <= stand_in_base + 0xFF;
+}
+
+// The first character of the bytes read; false when they may still be the
+// start of one. `at_end`: no more bytes come.
+bool take_character(line_editor *editor, wchar_t *c, bool at_end)
+{
+    if (editor->pending_count == 0)
+        return false;
+    std::mbstate_t state{};
+    size_t n = std::mbrtowc(c, reinterpret_cast<const char *>(editor->pending),
+                            editor->pending_count, &state);
+    if (n == static_cast<size_t>(-2) && !at_end && editor->pending_count < sizeof editor->pending)
+        return false;
+    if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2) || (*c >= 0x80 && *c < 0xA0)) {
+        *c = stand_in_base + editor->pending[0];
+        n = 1;
+    } else if (n == 0) {
+        n = 1;  // a zero byte
+    }
+    editor->pending_count -= n;
+    std::memmove(editor->pending, editor->pending + n, editor->pending_count);
+    return true;
+}
+
+// The editor reads keys through this: every byte arrives, and Ctrl-C or a
+// new window size gets through while it waits.
+int editor_getc(EditLine *edit, wchar_t *c)
+{
+    line_editor *editor = editor_of(edit);
+    for (;;) {
+        if (take_character(editor, c, false))
+            return 1;
+        if (signals_seen.interrupted)
+            return -1;
+        ssize_t got = read(STDIN_FILENO, editor->pending + editor->pending_count, 1);
+        if (got == 1) {
+            editor->pending_count++;
+        } else if (got < 0 && errno == EINTR) {
+            if (signals_seen.resized) {
+                signals_seen.resized = 0;
+                el_resize(edit);
+            }
+            if (signals_seen.continued) {
+                signals_seen.continued = 0;
+                el_set(edit, EL_REFRESH);
+            }
+        } else {
+            if (take_character(editor, c, true))
+                return 1;
+            return got == 0 ? 0 : -1;
+        }
+    }
+}
+
+// The editor measures, shows and converts characters by the locale, and
+// passes every byte through only where that is UTF-8.
+bool locale_is_utf8()
+{
+    const char *codeset = nl_langinfo(CODESET);
+    return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+}
+
+void install_handlers(line_editor *editor)
+{
+    for (size_t i = 0; i < signal_count; i++) {
+        int sig = handled_signal(i);
+        sigaction(sig, nullptr, &editor->old_actions[i]);
+        if (editor->old_actions[i].sa_handler != SIG_IGN)  // ignored stays ignored
+            catch_signal(sig);
+    }
+}
+
+void restore_handlers(line_editor *editor)
+{
+    for (size_t i = 0; i < signal_count; i++)
+        sigaction(handled_signal(i), &editor->old_actions[i], nullptr);
 }
 
 }  // namespace
@@ -30,49 +230,100 @@ line_editor *line_editor_open()
 {
     if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1)
         return nullptr;
+    termios modes;
+    if (tcgetattr(STDIN_FILENO, &modes) != 0)
+        return nullptr;
     // The editor measures and redraws the prompt in the terminal's own
     // character set. Numbers do not depend on it: they are read and
     // printed by the program itself, never through the locale.
-    if (std::setlocale(LC_CTYPE, "") == nullptr)
+    const char *current = std::setlocale(LC_CTYPE, nullptr);
+    std::string saved = current != nullptr ? current : "C";
+    if (std::setlocale(LC_CTYPE, "") == nullptr || !locale_is_utf8()) {
+        std::setlocale(LC_CTYPE, saved.c_str());
         return nullptr;
-    auto *editor = new line_editor{nullptr, history_init(), {}};
+    }
+    signals_seen.modes = modes;
+    auto *editor = new line_editor{};
+    editor->history = history_winit();
     editor->edit = el_init("morvel", stdin, stdout, stderr);
-    HistEvent event;
-    history(editor->history, &event, H_SETSIZE, 1000);
+    HistEventW event;
+    history_w(editor->history, &event, H_SETSIZE, 1000);
     el_set(editor->edit, EL_CLIENTDATA, editor);
     el_set(editor->edit, EL_EDITOR, "emacs");
-    el_set(editor->edit, EL_SIGNAL, 1);  // Ctrl-C restores the terminal, then ends us
+    el_set(editor->edit, EL_SIGNAL, 0);  // signals are handled here, see on_signal
+    el_set(editor->edit, EL_BIND, "^I", "ed-insert", nullptr);  // TAB is input, not completion
     el_set(editor->edit, EL_PROMPT, editor_prompt);
-    el_set(editor->edit, EL_HIST, history, editor->history);
+    el_wset(editor->edit, EL_GETCFN, editor_getc);
+    el_wset(editor->edit, EL_HIST, history_w, editor->history);
+    install_handlers(editor);
     return editor;
 }
 
-std::string_view line_editor_read(line_editor *editor, std::string_view prompt)
+std::string_view line_editor_read(line_editor *editor, std::string_view prompt, bool *interrupted)
 {
     editor->prompt = prompt;
+    signals_seen.interrupted = 0;
+    signals_seen.reading = 1;
     int length = 0;
-    const char *line = el_gets(editor->edit, &length);
+    const wchar_t *line = el_wgets(editor->edit, &length);
+    signals_seen.reading = 0;
+    *interrupted = line == nullptr && signals_seen.interrupted;
+    if (*interrupted) {
+        editor->pending_count = 0;  // half a character typed goes with the line
+        const LineInfoW *info = el_wline(editor->edit);
+        line = info->buffer;
+        length = static_cast<int>(info->lastchar - info->buffer);
+    }
     if (line == nullptr || length <= 0)
         return {};
-    std::string_view text(line, static_cast<size_t>(length));
-    std::string entry(text.substr(0, text.find('\n')));
-    if (!entry.empty()) {
-        HistEvent event;
-        history(editor->history, &event, H_ENTER, entry.c_str());
+    std::wstring wide(line, static_cast<size_t>(length));
+    editor->text.clear();
+    for (wchar_t c : wide) {
+        if (is_stand_in(c)) {
+            editor->text += static_cast<char>(c - stand_in_base);
+            continue;
+        }
+        char bytes[MB_LEN_MAX];
+        std::mbstate_t state{};
+        size_t n = std::wcrtomb(bytes, c, &state);
+        if (n != static_cast<size_t>(-1))
+            editor->text.append(bytes, n);
     }
-    return text;
+    std::wstring entry = wide.substr(0, wide.find(L'\n'));
+    if (!*interrupted && !entry.empty()) {
+        HistEventW event;
+        history_w(editor->history, &event, H_ENTER, entry.c_str());
+    }
+    return editor->text;
+}
+
+void line_editor_catch_interrupts(line_editor *)
+{
+    signals_seen.catch_interrupts = 1;
+}
+
+void line_editor_end_by_interrupt(line_editor *)
+{
+    tcsetattr(STDIN_FILENO, TCSANOW, &signals_seen.modes);
+    (void)!write(STDOUT_FILENO, "\n", 1);
+    act_by_default(SIGINT);
+    _exit(128 + SIGINT);  // not reached
 }
 
 void line_editor_close(line_editor *editor)
 {
     if (editor == nullptr)
         return;
+    restore_handlers(editor);
+    signals_seen.catch_interrupts = 0;
     el_end(editor->edit);
-    history_end(editor->history);
+    history_wend(editor->history);
     delete editor;
 }
 
 #else
+
+#include <cstdlib>
 
 // Without libedit, and on Windows, whose console edits lines itself.
 line_editor *line_editor_open()
@@ -80,9 +331,19 @@ line_editor *line_editor_open()
     return nullptr;
 }
 
-std::string_view line_editor_read(line_editor *, std::string_view)
+std::string_view line_editor_read(line_editor *, std::string_view, bool *interrupted)
 {
+    *interrupted = false;
     return {};
+}
+
+void line_editor_catch_interrupts(line_editor *)
+{
+}
+
+void line_editor_end_by_interrupt(line_editor *)
+{
+    std::abort();  // never called: there is no editor to read with
 }
 
 void line_editor_close(line_editor *)

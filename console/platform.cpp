@@ -12,10 +12,9 @@
 
 // The standard streams stay in text mode, as a console program's do: the C
 // runtime turns CR LF into LF on input and LF into CR LF on output.
-size_t platform_read(int fd, void *buffer, size_t size)
+ptrdiff_t platform_read(int fd, void *buffer, size_t size)
 {
-    int got = _read(fd, buffer, static_cast<unsigned>(size < INT_MAX ? size : INT_MAX));
-    return got > 0 ? static_cast<size_t>(got) : 0;
+    return _read(fd, buffer, static_cast<unsigned>(size < INT_MAX ? size : INT_MAX));
 }
 
 bool platform_write(int fd, const void *buffer, size_t size)
@@ -29,6 +28,17 @@ bool platform_write(int fd, const void *buffer, size_t size)
         size -= static_cast<size_t>(put);
     }
     return true;
+}
+
+bool platform_is_terminal(int fd)
+{
+    return _isatty(fd) != 0;
+}
+
+// Text mode makes the bytes read differ from the bytes in the file, so
+// there is no offset to go back to.
+void platform_seek_back(int, size_t)
+{
 }
 
 // GBK, as the console of a Chinese system shows, unless the console has
@@ -45,17 +55,32 @@ text_encoding console_encoding()
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
-size_t platform_read(int fd, void *buffer, size_t size)
+namespace {
+
+// A call that failed with EINTR is tried again, and one that would block
+// on a non-blocking descriptor waits until it can go on.
+bool may_retry(int fd, short events)
+{
+    if (errno == EINTR)
+        return true;
+    if (errno != EAGAIN && errno != EWOULDBLOCK)
+        return false;
+    pollfd ready = {fd, events, 0};
+    return poll(&ready, 1, -1) >= 0 || errno == EINTR;
+}
+
+}  // namespace
+
+ptrdiff_t platform_read(int fd, void *buffer, size_t size)
 {
     for (;;) {
         ssize_t got = read(fd, buffer, size);
-        if (got >= 0)
-            return static_cast<size_t>(got);
-        if (errno != EINTR)
-            return 0;
+        if (got >= 0 || !may_retry(fd, POLLIN))
+            return got;
     }
 }
 
@@ -64,7 +89,7 @@ bool platform_write(int fd, const void *buffer, size_t size)
     const char *p = static_cast<const char *>(buffer);
     while (size > 0) {
         ssize_t put = write(fd, p, size);
-        if (put < 0 && errno == EINTR)
+        if (put < 0 && may_retry(fd, POLLOUT))
             continue;
         if (put <= 0)
             return false;
@@ -72,6 +97,17 @@ bool platform_write(int fd, const void *buffer, size_t size)
         size -= static_cast<size_t>(put);
     }
     return true;
+}
+
+bool platform_is_terminal(int fd)
+{
+    return isatty(fd) == 1;
+}
+
+// Fails harmlessly on pipes and terminals, which cannot seek.
+void platform_seek_back(int fd, size_t count)
+{
+    lseek(fd, -static_cast<off_t>(count), SEEK_CUR);
 }
 
 namespace {

@@ -1,8 +1,11 @@
 #include "program.h"
 
 #include "line_editor.h"
+#include "platform.h"
 
+#include <cctype>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,26 +18,75 @@ std::string usage(const char *program, text_id help, const text_set *texts)
            text_get(texts, help);
 }
 
-// The exit status when there are arguments, or -1 when there are none.
+// `text` with each "%s" replaced by the next of `values`.
+std::string text_fill(const std::string &text, std::initializer_list<std::string_view> values)
+{
+    std::string filled;
+    size_t start = 0;
+    for (std::string_view value : values) {
+        size_t at = text.find("%s", start);
+        if (at == std::string::npos)
+            break;
+        filled.append(text, start, at - start).append(value);
+        start = at + 2;
+    }
+    return filled.append(text, start);
+}
+
+// The exit status when an argument decides it, or -1 to run the calculator.
+// Options act in order; "--" ends them, and no operand may follow.
 int handle_arguments(int argc, char **argv, const char *program, text_id help,
                      const text_set *texts, writer *out)
 {
-    if (argc < 2)
-        return -1;
-    std::string_view argument = argv[1];
-    if (argc == 2 && argument == "--help") {
-        writer_put(out, usage(program, help, texts));
-        return 0;
+    for (int i = 1; i < argc; i++) {
+        std::string_view argument = argv[i];
+        if (argument == "--") {
+            if (i + 1 == argc)
+                return -1;
+            argument = argv[i + 1];
+        } else if (argument == "--help") {
+            writer_put(out, usage(program, help, texts));
+            return 0;
+        } else if (argument == "--version") {
+            writer_put(out, std::string(program) + " " MORVEL_VERSION "\n");
+            return 0;
+        }
+        std::string message = text_fill(text_get(texts, text_unrecognized_option),
+                                        {program, argument, program});
+        std::fputs(message.c_str(), stderr);
+        return 2;
     }
-    if (argc == 2 && argument == "--version") {
-        writer_put(out, std::string(program) + " " MORVEL_VERSION "\n");
-        return 0;
-    }
-    std::fputs(usage(program, help, texts).c_str(), stderr);
-    return 2;
+    return -1;
+}
+
+// At a terminal the output ends its line, so the shell's prompt does not
+// follow on it. Each put leaves at least its last byte in the buffer.
+void end_line_at_terminal(writer *out)
+{
+    if (out->used > 0 && out->buffer[out->used - 1] != '\n' && platform_is_terminal(out->fd))
+        writer_put_char(out, '\n');
 }
 
 }  // namespace
+
+bool program_started_as(const char *argv0, std::string_view name)
+{
+    if (argv0 == nullptr)
+        return false;
+    std::string base = argv0;
+    // npos + 1 is 0: a name without a directory stays whole.
+#ifdef _WIN32
+    // File names are case-blind there, and ".exe" may be left out.
+    base.erase(0, base.find_last_of("/\\:") + 1);
+    for (char &c : base)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (base.size() > 4 && base.ends_with(".exe"))
+        base.resize(base.size() - 4);
+#else
+    base.erase(0, base.find_last_of('/') + 1);
+#endif
+    return base == name;
+}
 
 int program_main(int argc, char **argv, const char *program, text_id help, calculator_run *run)
 {
@@ -48,9 +100,11 @@ int program_main(int argc, char **argv, const char *program, text_id help, calcu
         auto in = std::make_unique_for_overwrite<reader>();
         reader_init_fd(in.get(), 0, out.get());
         line_editor *editor = line_editor_open();
-        reader_use_editor(in.get(), editor);
+        if (platform_is_terminal(0) && platform_is_terminal(1))
+            reader_use_terminal(in.get(), editor);
         status = run(in.get(), out.get(), &texts);
         line_editor_close(editor);
     }
+    end_line_at_terminal(out.get());
     return output_finish(out.get(), status, &texts);
 }

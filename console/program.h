@@ -8,10 +8,16 @@
 #include "iobuf.h"
 #include "texts.h"
 
+#include <string_view>
+
 // A calculator reading `in` and writing `out`; returns its exit status.
 using calculator_run = int(reader *in, writer *out, const text_set *texts);
 
-// Takes --help (with the text `help`) and --version; any other argument is
-// a usage error, status 2. Without arguments, runs the calculator on
+// Takes --help (with the text `help`), --version and "--"; any other
+// argument is a usage error, status 2. Without arguments, runs the calculator on
 // standard input and output, through the line editor at a terminal.
 int program_main(int argc, char **argv, const char *program, text_id help, calculator_run *run);
+
+// Whether `argv0` names the program `name` (on Windows also `name`.exe), in
+// any directory: one program installed under two names tells them apart so.
+bool program_started_as(const char *argv0, std::string_view name);

@@ -14,12 +14,14 @@ const char *const utf8_texts[text_count] = {
     "->您甚至可以进行浮点数、负数的四则计算！(除此之外啥也干不了。。。)\n",
     "\n请正确输入算术式，以 = 结尾    （ 如：6+(4-2)*3+9/3=  ）\n",
     "中缀表达式：    ->",
+    "->",
     "    （已转换为后缀表达式）\n",
     "\n->运算结果为：",
     "\n->没有 ( 与 ) 对应，请重新输入！\n",
     "\n->符号输入错误，请您重新输入！\n",
     "ERROR!",
     "错误：无法写入标准输出\n",
+    "\n错误：无法读取标准输入\n",
     "\n错误：内存不足\n",
     "用法：",
     "\n从标准输入读入一个以 # 结尾的算术式，边转换边输出它的后缀表达式，\n"
@@ -29,7 +31,9 @@ const char *const utf8_texts[text_count] = {
     "  --help     显示本帮助并退出\n"
     "  --version  显示版本并退出\n"
     "\n"
-    "退出状态：0 成功；1 除数为零或无法写入输出；2 参数错误。\n",
+    "在终端上按 Ctrl-C 结束程序。\n"
+    "\n"
+    "退出状态：0 成功；1 除数为零、内存不足或读写出错；2 参数错误。\n",
     "\n反复提示输入以 = 结尾的算术式，运算数为实数（可带符号、小数和指数），\n"
     "按后缀顺序输出运算数和运算符，每个运算符一出栈就参与运算，最后输出\n"
     "运算结果。输入结束时退出。\n"
@@ -37,7 +41,11 @@ const char *const utf8_texts[text_count] = {
     "  --help     显示本帮助并退出\n"
     "  --version  显示版本并退出\n"
     "\n"
-    "退出状态：0 输入结束；1 无法写入输出；2 参数错误。\n",
+    "在终端上编辑行时（UTF-8 区域设置），Ctrl-C 放弃正在输入的算术式，\n"
+    "在刚提示的空行上按则结束程序；Ctrl-D 在空行上结束输入。\n"
+    "\n"
+    "退出状态：0 输入结束；1 内存不足或读写出错；2 参数错误。\n",
+    "%s：无法识别的选项 '%s'\n请尝试执行 '%s --help' 来获取更多信息。\n",
 };
 
 }  // namespace
@@ -52,6 +60,13 @@ int output_finish(writer *out, int status, const text_set *texts)
     if (writer_flush(out))
         return status;
     std::fputs(text_get(texts, text_write_failed).c_str(), stderr);
+    return 1;
+}
+
+int report_fault(writer *out, text_id id, const text_set *texts)
+{
+    writer_flush(out);
+    std::fputs(text_get(texts, id).c_str(), stderr);
     return 1;
 }
 

@@ -13,16 +13,19 @@ enum text_id {
     text_banner,
     text_prompt,
     text_label,
+    text_continuation,     // before a line that goes on with an expression, at a terminal
     text_converted,
     text_advanced_result,   // then the result, "%f"
     text_unmatched_close,
     text_wrong_symbol,
     text_operator_error,
     text_write_failed,
+    text_read_failed,
     text_out_of_memory,
     text_usage,            // then the program's name and its options
     text_basic_help,
     text_advanced_help,
+    text_unrecognized_option,  // "%s": the program's name, the argument, the name
     text_count
 };
 
@@ -38,6 +41,10 @@ void texts_load(text_set *texts, text_encoding encoding);
 // Flushes `out` and returns `status`, or 1 after saying on standard error
 // that the output could not be written.
 int output_finish(writer *out, int status, const text_set *texts);
+
+// Flushes `out`, so that the two streams keep their order, then says on
+// standard error what went wrong; returns 1.
+int report_fault(writer *out, text_id id, const text_set *texts);
 
 inline const std::string &text_get(const text_set *texts, text_id id)
 {

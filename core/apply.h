@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-enum class apply_result { done, unknown_operator, division_by_zero };
+enum class apply_result { done, unknown_operator, division_by_zero, out_of_memory };
 
 // 32-bit arithmetic wraps in two's complement; the one quotient that does
 // not fit (the most negative number over -1) wraps to itself.
@@ -54,7 +54,7 @@ apply_result apply_operator(link_stack<T> *operands, int op)
     stack_pop(operands, &a);
     T result = b;
     apply_result r = combine(a, b, op, &result);
-    if (r != apply_result::division_by_zero)
-        stack_push(operands, result);
+    if (r != apply_result::division_by_zero && !stack_push(operands, result))
+        return apply_result::out_of_memory;
     return r;
 }

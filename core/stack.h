@@ -17,6 +17,7 @@ struct link_stack {
     stack_node<T> *top;
     int32_t count;
     stack_node<T> *spare;  // popped nodes, kept for the next pushes
+    bool failed;           // a push found no memory: a value is missing
 };
 
 template <typename T>
@@ -25,9 +26,11 @@ void stack_init(link_stack<T> *stack)
     stack->top = nullptr;
     stack->count = 0;
     stack->spare = nullptr;
+    stack->failed = false;
 }
 
-// A node that cannot be allocated is silently not pushed. A node popped
+// A node that cannot be allocated is not pushed, and `failed` stays set:
+// the caller stops rather than go on without the value. A node popped
 // before is used again: a heap allocation for every operand and operator
 // would cost more than all the rest of the work.
 template <typename T>
@@ -36,8 +39,10 @@ bool stack_push(link_stack<T> *stack, T value)
     stack_node<T> *node = stack->spare;
     if (node != nullptr)
         stack->spare = node->next;
-    else if ((node = new (std::nothrow) stack_node<T>) == nullptr)
+    else if ((node = new (std::nothrow) stack_node<T>) == nullptr) {
+        stack->failed = true;
         return false;
+    }
     *node = {value, stack->top};
     stack->top = node;
     stack->count++;

@@ -15,14 +15,21 @@ LABEL = "中缀表达式：    ->".encode()
 
 
 class Terminal:
-    def __init__(self, program):
+    def __init__(self, program, locale="C.UTF-8", env=None, shell=None):
+        """Runs `program` in `locale` (None: no locale variable at all) with
+        `env` added; or the shell script `shell`, which finds the program
+        in "$1"."""
         self.master, self.slave = os.openpty()
         self.modes_before = termios.tcgetattr(self.slave)
-        env = dict(os.environ, LC_ALL="C.UTF-8")
+        env = dict({k: v for k, v in os.environ.items()
+                    if not k.startswith("LC_") and k not in ("LANG", "LANGUAGE")}, **(env or {}))
+        if locale is not None:
+            env["LC_ALL"] = locale
+        command = [program] if shell is None else ["sh", "-c", shell, "sh", program]
         # The terminal is the program's controlling terminal, so Ctrl-C
         # reaches it as a signal.
         self.process = subprocess.Popen(
-            [program], stdin=self.slave, stdout=self.slave, stderr=self.slave, env=env,
+            command, stdin=self.slave, stdout=self.slave, stderr=self.slave, env=env,
             start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         self.screen = b""
         self.seen = 0
@@ -51,6 +58,11 @@ class Terminal:
             if time.monotonic() > end:
                 raise AssertionError("the terminal never left canonical mode")
             time.sleep(0.01)
+
+    def child(self):
+        """The pid of the program that the shell started."""
+        with open(f"/proc/{self.process.pid}/task/{self.process.pid}/children") as f:
+            return int(f.read().split()[0])
 
     def modes(self):
         return termios.tcgetattr(self.slave)

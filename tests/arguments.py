@@ -1,4 +1,4 @@
-"""--help, --version and usage errors of the three programs.
+"""--help, --version, "--" and wrong arguments of the three programs.
 
   arguments.py VERSION BUILD_DIR
 """
@@ -20,17 +20,25 @@ HELP = {
     "basic": "\n从标准输入读入一个以 # 结尾的算术式，边转换边输出它的后缀表达式，\n"
              "再以 32 位整数运算，输出运算结果。每个字符都是一个运算数，值为它的\n"
              "编码减去 '0' 的编码；( ) + - * / 除外。\n" + OPTIONS +
-             "退出状态：0 成功；1 除数为零或无法写入输出；2 参数错误。\n",
+             "在终端上按 Ctrl-C 结束程序。\n\n"
+             "退出状态：0 成功；1 除数为零、内存不足或读写出错；2 参数错误。\n",
     "advanced": "\n反复提示输入以 = 结尾的算术式，运算数为实数（可带符号、小数和指数），\n"
                 "按后缀顺序输出运算数和运算符，每个运算符一出栈就参与运算，最后输出\n"
                 "运算结果。输入结束时退出。\n" + OPTIONS +
-                "退出状态：0 输入结束；1 无法写入输出；2 参数错误。\n",
+                "在终端上编辑行时（UTF-8 区域设置），Ctrl-C 放弃正在输入的算术式，\n"
+                "在刚提示的空行上按则结束程序；Ctrl-D 在空行上结束输入。\n\n"
+                "退出状态：0 输入结束；1 内存不足或读写出错；2 参数错误。\n",
 }
 PROGRAMS = {"morvel": "basic", "morvel-basic": "basic", "morvel-advanced": "advanced"}
 
 
 def usage(name):
     return "用法：%s [--help | --version]\n%s" % (name, HELP[PROGRAMS[name]])
+
+
+def unrecognized(name, argument):
+    return ("%s：无法识别的选项 '%s'\n请尝试执行 '%s --help' 来获取更多信息。\n"
+            % (name, argument, name))
 
 
 def run(name, args, locale=transcript.UTF8_LOCALE):
@@ -56,11 +64,43 @@ class Arguments(unittest.TestCase):
                 self.assertEqual(run(name, ["--version"]),
                                  (("%s %s\n" % (name, VERSION)).encode(), b"", 0))
 
-    def test_anything_else_is_a_usage_error(self):
+    def test_options_act_in_order(self):
         for name in PROGRAMS:
-            for args in [["-h"], ["--helpx"], ["--help", "--version"], ["1+1"], [""], ["-"]]:
+            for args, shown in [(["--help", "--version"], usage(name)),
+                                (["--version", "--foo"], "%s %s\n" % (name, VERSION)),
+                                (["--version", "--"], "%s %s\n" % (name, VERSION))]:
                 with self.subTest(name=name, args=args):
-                    self.assertEqual(run(name, args), (b"", usage(name).encode(), 2))
+                    self.assertEqual(run(name, args), (shown.encode(), b"", 0))
+
+    def test_a_lone_double_dash_runs_the_calculator(self):
+        for name in PROGRAMS:
+            with self.subTest(name=name):
+                out, err, status = run(name, ["--"])
+                self.assertEqual((out, err, status), run(name, []))
+                self.assertTrue(out)
+
+    def test_a_wrong_argument_is_named(self):
+        for name in PROGRAMS:
+            for args, wrong in [(["--foo"], "--foo"), (["-h"], "-h"), (["--helpx"], "--helpx"),
+                                (["1+1"], "1+1"), ([""], ""), (["-"], "-"),
+                                (["--foo", "--help"], "--foo"), (["--", "--help"], "--help"),
+                                (["--", "--"], "--"), (["--", "1"], "1"), (["--", "", "x"], "")]:
+                with self.subTest(name=name, args=args):
+                    self.assertEqual(run(name, args), (b"", unrecognized(name, wrong).encode(), 2))
+            with self.subTest(name=name, locale=transcript.GBK_LOCALE):
+                self.assertEqual(run(name, ["--foo"], transcript.GBK_LOCALE),
+                                 (b"", transcript.to_gbk(unrecognized(name, "--foo")), 2))
+
+    def test_the_second_name_is_a_link_that_keeps_its_name(self):
+        path = os.path.join(BUILD, "morvel-basic")
+        self.assertEqual(os.readlink(path), "morvel")
+        with tempfile.TemporaryDirectory() as scratch:
+            for link, name in [("morvel-basic", "morvel-basic"), ("calc", "morvel")]:
+                with self.subTest(link=link):
+                    os.symlink(os.path.realpath(path), os.path.join(scratch, link))
+                    done = subprocess.run([os.path.join(scratch, link), "--version"],
+                                          capture_output=True, timeout=30)
+                    self.assertEqual(done.stdout, ("%s %s\n" % (name, VERSION)).encode())
 
     def test_texts_follow_the_locale(self):
         # The codeset comes from the locale's name when the name has one, and

@@ -1,11 +1,17 @@
 """Whatever the bytes, both calculators give the defined output, never crash
-and never hang; and a failed write is never reported as success."""
+and never hang; a failed write or read is never reported as success; and
+the basic calculator leaves what follows its '#' to the next reader."""
 
+import contextlib
+import os
+import subprocess
 import sys
+import tempfile
+import time
 import unittest
 
 import transcript
-from advanced_transcripts import PROMPT, WRONG, result, session
+from advanced_transcripts import BANNER, PROMPT, WRONG, result, session
 from basic_transcripts import expected
 
 BASIC, ADVANCED = sys.argv[1:3] if __name__ == "__main__" else (None, None)
@@ -71,8 +77,32 @@ class BadInput(unittest.TestCase):
                                  (advanced_output(answers).encode(), 0))
 
 
+@contextlib.contextmanager
+def endless(source):
+    """An input that never ends: a device, or the output of a command."""
+    if source.startswith("/"):
+        with open(source, "rb") as device:
+            yield device
+        return
+    feeder = subprocess.Popen(source.split(), stdout=subprocess.PIPE)
+    try:
+        yield feeder.stdout
+    finally:
+        feeder.stdout.close()
+        feeder.kill()
+        feeder.wait()
+
+
 class WriteFailure(unittest.TestCase):
     MESSAGE = "错误：无法写入标准输出\n"
+
+    def test_endless_input_stops_at_the_failed_write(self):
+        for program in (BASIC, ADVANCED):
+            for source in ("/dev/zero", "yes 1+"):
+                with self.subTest(program=program, source=source):
+                    with endless(source) as stdin, open("/dev/full", "wb") as full:
+                        err, status = transcript.run(program, stdin, stdout=full, timeout=60)
+                    self.assertEqual((err.decode(), status), (self.MESSAGE, 1))
 
     def test_full_output_fails_with_a_message(self):
         for program, stdin in [(BASIC, b"1+2#"), (BASIC, b"1/0#"), (BASIC, b""),
@@ -87,6 +117,72 @@ class WriteFailure(unittest.TestCase):
         with open("/dev/full", "wb") as full:
             err, status = transcript.run(BASIC, b"1#", locale=transcript.GBK_LOCALE, stdout=full)
         self.assertEqual((err, status), (transcript.to_gbk(self.MESSAGE), 1))
+
+
+class ReadFailure(unittest.TestCase):
+    MESSAGE = "\n错误：无法读取标准输入\n"
+
+    def test_read_error_is_not_the_end_of_input(self):
+        # both streams in one, as 2>&1 makes them: the message comes last
+        shown = {BASIC: "", ADVANCED: BANNER + PROMPT}
+        for program in (BASIC, ADVANCED):
+            for name, stdin, popen in [("closed", None, {"preexec_fn": lambda: os.close(0)}),
+                                       ("directory", os.open("/", os.O_RDONLY), {})]:
+                with self.subTest(program=program, stdin=name):
+                    try:
+                        out, status = transcript.run(program, stdin, stderr=subprocess.STDOUT,
+                                                     **popen)
+                    finally:
+                        if stdin is not None:
+                            os.close(stdin)
+                    self.assertEqual((out.decode(), status), (shown[program] + self.MESSAGE, 1))
+
+    def test_non_blocking_input_waits_for_the_rest(self):
+        cases = [(BASIC, b"1+", b"2#", expected("12+", 3)[0]),
+                 (ADVANCED, b"1+", b"2=\n", session(result(" 1.000000 2.000000 +", "3.000000")))]
+        for program, first, rest, want in cases:
+            with self.subTest(program=program):
+                readable, writable = os.pipe()
+                os.set_blocking(readable, False)
+                child = subprocess.Popen(transcript.WRAPPER + [program], stdin=readable,
+                                         stdout=subprocess.PIPE, env=transcript.environment())
+                os.close(readable)
+                os.write(writable, first)
+                time.sleep(0.2)  # the program finds no input for a while
+                with contextlib.suppress(BrokenPipeError):  # it may have stopped reading
+                    os.write(writable, rest)
+                os.close(writable)
+                out, _ = child.communicate(timeout=60)
+                self.assertEqual((out.decode(), child.returncode), (want, 0))
+
+
+class AfterTheEnd(unittest.TestCase):
+    def test_seekable_input_is_left_just_after_the_hash(self):
+        cases = [(b"1+2#rest\n", "12+", 3, b"rest\n"),
+                 (b"7" * 100000 + b"#tail", "7" * 100000, 7, b"tail"),  # past the first buffer
+                 (b"#", "", 0, b""),
+                 (b"1+2", "12+", 3, b"")]
+        for stdin, postfix, value, rest in cases:
+            with self.subTest(stdin=stdin[:10]):
+                with tempfile.TemporaryFile(buffering=0) as file:
+                    file.write(stdin)
+                    file.seek(0)
+                    out, status = transcript.run(BASIC, file)
+                    self.assertEqual((out.decode(), status), expected(postfix, value))
+                    self.assertEqual(file.read(), rest)
+
+    def test_open_pipe_is_not_waited_on_after_the_hash(self):
+        child = subprocess.Popen(transcript.WRAPPER + [BASIC], stdin=subprocess.PIPE,
+                                 stdout=subprocess.PIPE, env=transcript.environment())
+        try:
+            child.stdin.write(b"1+2#rest")
+            child.stdin.flush()
+            child.wait(timeout=60)
+            self.assertEqual((child.stdout.read().decode(), child.returncode), expected("12+", 3))
+        finally:
+            child.kill()
+            child.stdin.close()
+            child.stdout.close()
 
 
 if __name__ == "__main__":

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building ("build"), testing ("test",
-# the default) or the benchmark ("bench") needs and this machine lacks.
+# Installs the Debian packages that building ("build"), building the .deb
+# ("package"), testing ("test", the default) or the benchmark ("bench")
+# needs and this machine lacks.
 set -euo pipefail
 
 build=(cmake make g++ pkg-config libedit-dev)
 tests=(libgtest-dev python3 valgrind locales libc-bin bsdutils man-db dpkg-dev file
-       clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64)
+       clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64 lintian)
+package=(dpkg-dev file)
 bench=(python3 bc time)
 
 wanted=("${build[@]}")
 case "${1:-test}" in
     build) ;;
+    package) wanted+=("${package[@]}") ;;
     bench) wanted+=("${bench[@]}") ;;
     *) wanted+=("${tests[@]}") ;;
 esac

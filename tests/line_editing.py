@@ -1,6 +1,8 @@
 """Line editing and history at a terminal, as a person uses them: both
-programs, through a pseudo-terminal."""
+programs, through a pseudo-terminal, with Ctrl-C and signals."""
 
+import os
+import re
 import signal
 import sys
 import unittest
@@ -10,59 +12,155 @@ from advanced_terminal import LABEL, Terminal
 BASIC, ADVANCED = sys.argv[1:3] if __name__ == "__main__" else (None, None)
 LEFT, UP, BACKSPACE, CTRL_C, CTRL_D = b"\x1b[D", b"\x1b[A", b"\x7f", b"\x03", b"\x04"
 RESULT = "运算结果为：".encode()
+PROMPT = "\r\n请正确输入算术式".encode()
+# The shell around the program shows how it ended and the terminal modes
+# before and after.
+SURVIVES = 'stty -g; "$1"; echo "survived $?"; stty -g'
+STTY = re.compile(rb"[0-9a-f]+(?::[0-9a-f]+){20,}")
 
 
 class LineEditing(unittest.TestCase):
-    def start(self, program):
-        term = Terminal(program)
+    def start(self, program, **options):
+        term = Terminal(program, **options)
         self.addCleanup(term.close)
         return term
 
-    def test_fix_a_typing_mistake_then_recall_the_line(self):
-        term = self.start(ADVANCED)
-        term.wait_for(LABEL)
+    def ready(self, term, text=LABEL):
+        """`text` is on the screen and the editor waits for keys."""
+        term.wait_for(text)
         term.wait_for_line_editor()
-        # "1+9=": back over "9=", delete the '+', put '*' in its place
-        term.type(b"1+9=" + LEFT + LEFT + BACKSPACE + b"*\r")
-        term.wait_for(b" 1.000000 9.000000 *")
-        term.wait_for(RESULT + b"9.000000")
-        term.wait_for(LABEL)
-        term.wait_for_line_editor()
-        term.type(UP + b"\r")
-        term.wait_for(b"1*9=")
-        term.wait_for(b" 1.000000 9.000000 *")
-        term.wait_for(RESULT + b"9.000000")
-        term.wait_for(LABEL)
-        term.wait_for_line_editor()
+
+    def end_with_ctrl_d(self, term):
+        self.ready(term)
         term.type(CTRL_D)
         self.assertEqual(term.process.wait(timeout=10), 0)
         self.assertEqual(term.modes(), term.modes_before)
 
-    def test_a_line_that_goes_on_has_no_prompt(self):
+    def test_fix_a_typing_mistake_then_recall_the_line(self):
         term = self.start(ADVANCED)
-        term.wait_for(LABEL)
-        term.wait_for_line_editor()
-        term.type(b"2 *\r")
-        term.wait_for(b" 2.000000")
-        term.wait_for_line_editor()
-        term.type(b"21=\r")
-        term.wait_for(b"21=")
-        term.wait_for(RESULT + b"42.000000")
-        self.assertNotIn(LABEL, term.screen[term.screen.index(b" 2.000000"):term.seen - 30])
+        self.ready(term)
+        # "1+9=": back over "9=", delete the '+', put '*' in its place
+        term.type(b"1+9=" + LEFT + LEFT + BACKSPACE + b"*\r")
+        term.wait_for(b" 1.000000 9.000000 *")
+        term.wait_for(RESULT + b"9.000000")
+        self.ready(term)
+        term.type(UP + b"\r")
+        term.wait_for(b"1*9=")
+        term.wait_for(b" 1.000000 9.000000 *")
+        term.wait_for(RESULT + b"9.000000")
+        self.end_with_ctrl_d(term)
 
-    def test_ctrl_c_ends_and_leaves_the_terminal_as_it_was(self):
-        term = self.start(ADVANCED)
-        term.wait_for(LABEL)
+    def test_a_line_that_goes_on_starts_on_its_own_line_after_a_label(self):
+        for locale in ("C.UTF-8", "C"):  # with the editor and without
+            with self.subTest(locale=locale):
+                term = self.start(ADVANCED, locale=locale)
+                term.wait_for(LABEL)
+                term.type(b"2 *\r")
+                term.wait_for(b" 2.000000\r\n->")
+                if locale == "C.UTF-8":
+                    term.wait_for_line_editor()
+                term.type(b"21=\r")
+                term.wait_for(b"21=")
+                term.wait_for(RESULT + b"42.000000")
+                self.assertNotIn(b"2.00000021", term.screen)
+
+    def test_ctrl_c_drops_the_expression_being_typed(self):
+        # what came on earlier lines, then what is on the line at Ctrl-C
+        for earlier, line in ((b"", b"1+"), (b"5*(\r", b"3+4"), (b"5*(\r", b""), (b"", b"17")):
+            with self.subTest(earlier=earlier, line=line):
+                term = self.start(ADVANCED)
+                self.ready(term)
+                if earlier:
+                    term.type(earlier)
+                    self.ready(term, b" 5.000000\r\n->")
+                # the terminal drops keys not yet read when Ctrl-C comes
+                term.type(line)
+                term.wait_for(line)
+                if line == b"17":  # the cursor away from the end of the line
+                    term.type(LEFT)
+                    term.wait_for(b"\b")
+                term.type(CTRL_C)
+                term.wait_for(b"\r\n" + PROMPT)
+                self.ready(term)
+                # a stack left over would change the result or the echo
+                term.type(b"2*21=\r")
+                term.wait_for(b" 2.000000 21.000000 *    ")
+                term.wait_for(RESULT + b"42.000000")
+                self.end_with_ctrl_d(term)
+
+    def test_ctrl_c_on_an_empty_line_ends_and_leaves_the_terminal_as_it_was(self):
+        for program in (ADVANCED, BASIC):
+            with self.subTest(program=program):
+                term = self.start(program)
+                if program == ADVANCED:
+                    self.ready(term)
+                    term.type(b"1=\r")
+                    term.wait_for(RESULT + b"1.000000")
+                self.ready(term, b"" if program == BASIC else LABEL)
+                term.type(CTRL_C)
+                self.assertEqual(term.process.wait(timeout=10), -signal.SIGINT)
+                self.assertEqual(term.modes(), term.modes_before)
+
+    def test_a_signal_ends_the_program_alone_and_restores_the_terminal(self):
+        cases = [(ADVANCED, s) for s in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT,
+                                         signal.SIGUSR1, signal.SIGALRM)]
+        cases += [(BASIC, signal.SIGTERM), (BASIC, signal.SIGALRM)]
+        for program, sig in cases:
+            with self.subTest(program=program, signal=sig.name):
+                term = self.start(program, shell=SURVIVES)
+                self.ready(term, b"" if program == BASIC else LABEL)
+                os.kill(term.child(), sig)
+                term.wait_for(f"survived {128 + sig}".encode())
+                while len(STTY.findall(term.screen)) < 2:
+                    term.wait_for(b"\n")
+                before, after = STTY.findall(term.screen)
+                self.assertEqual(before, after)
+                self.assertEqual(term.process.wait(timeout=10), 0)
+                self.assertEqual(term.modes(), term.modes_before)
+
+    def test_a_stop_leaves_the_terminal_as_it_was_until_continued(self):
+        # a shell with job control, as at a prompt: a stop in a group with
+        # no parent outside it would be dropped
+        term = self.start(ADVANCED, shell='stty -g; set -m; "$1"; echo "stopped $?"; stty -g; fg;'
+                                          ' echo "survived $?"')
+        self.ready(term)
+        term.type(b"1+")
+        term.wait_for(b"1+")
+        os.kill(term.child(), signal.SIGTSTP)
+        term.wait_for(f"stopped {128 + signal.SIGTSTP}".encode())
+        while len(STTY.findall(term.screen)) < 2:
+            term.wait_for(b"\n")
+        before, stopped = STTY.findall(term.screen)
+        self.assertEqual(before, stopped)
+        term.wait_for(b"1+")  # the line drawn again
         term.wait_for_line_editor()
-        term.type(b"1+" + CTRL_C)
-        self.assertEqual(term.process.wait(timeout=10), -signal.SIGINT)
+        term.type(b"2=\r")
+        term.wait_for(RESULT + b"3.000000")
+        self.ready(term)
+        term.type(CTRL_D)
+        term.wait_for(b"survived 0")
         self.assertEqual(term.modes(), term.modes_before)
 
-    def test_basic_calculator_edits_too(self):
+    def test_ctrl_c_does_nothing_while_interrupts_are_ignored(self):
+        for program, keys, result in ((ADVANCED, b"2=\r", RESULT + b"3.000000"),
+                                      (BASIC, b"2#\r", "12+\r\n结果为：3".encode())):
+            with self.subTest(program=program):
+                term = self.start(program, shell="trap '' INT; \"$1\"; echo \"survived $?\"")
+                self.ready(term, b"" if program == BASIC else LABEL)
+                term.type(b"1+")
+                term.wait_for(b"1+")
+                term.type(CTRL_C + keys)
+                term.wait_for(result)
+                if program == ADVANCED:
+                    self.ready(term)
+                    term.type(CTRL_D)
+                term.wait_for(b"survived 0")
+
+    def test_basic_calculator_edits_too_and_ends_its_line(self):
         term = self.start(BASIC)
         term.wait_for_line_editor()
         term.type(b"1+3" + BACKSPACE + b"2#\r")
-        term.wait_for("12+\r\n结果为：3".encode())
+        term.wait_for("12+\r\n结果为：3\r\n".encode())
         self.assertEqual(term.process.wait(timeout=10), 0)
         self.assertEqual(term.modes(), term.modes_before)
 

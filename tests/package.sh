@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the manual pages, installs with cmake into a scratch prefix, builds
-# the .deb and the Windows .zip, installs the .deb (on this machine when
-# root, else unpacked into a scratch root) and runs each installed program
-# once on a sample input.
+# the .deb and the Windows .zip, checks the .deb with lintian and the .zip's
+# contents, installs the .deb (on this machine when root, else unpacked into
+# a scratch root) and runs each installed program once on a sample input.
 #   package.sh BUILD WINDOWS_BUILD
 set -euo pipefail
 build=$1
@@ -19,22 +19,47 @@ done
 echo "manual pages: no warnings"
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for file in bin/morvel bin/morvel-basic bin/morvel-advanced \
-            share/man/man1/morvel.1 share/man/man1/morvel-basic.1 share/man/man1/morvel-advanced.1; do
-    [ -e "$scratch/prefix/$file" ] || fail "cmake --install did not install $file"
+for file in bin/morvel bin/morvel-advanced share/man/man1/morvel.1.gz \
+            share/man/man1/morvel-advanced.1.gz share/doc/morvel/copyright; do
+    [ -f "$scratch/prefix/$file" ] || fail "cmake --install did not install $file"
 done
-echo "cmake --install: programs and manual pages in place"
+for link in bin/morvel-basic:morvel share/man/man1/morvel-basic.1.gz:morvel.1.gz; do
+    [ "$(readlink "$scratch/prefix/${link%:*}")" = "${link#*:}" ] ||
+        fail "cmake --install did not link ${link%:*} to ${link#*:}"
+done
+echo "cmake --install: programs, links and manual pages in place"
 
 (cd "$build" && rm -f morvel_*.deb && cpack -G DEB >/dev/null)
 (cd "$windows" && rm -f morvel-*.zip && cpack -G ZIP >/dev/null)
 deb=$(ls "$build"/morvel_*.deb)
 zip=$(ls "$windows"/morvel-*.zip)
-for exe in morvel.exe morvel-basic.exe morvel-advanced.exe; do
-    python3 -c "import sys, zipfile; names = zipfile.ZipFile(sys.argv[1]).namelist(); \
-sys.exit(not any(n.endswith('/bin/' + sys.argv[2]) for n in names))" "$zip" "$exe" ||
-        fail "$zip lacks $exe"
-done
 echo "packages: $deb $zip"
+
+# Any error or warning fails; the notes of lower rank are shown.
+report=$(lintian --display-info --fail-on error,warning "$deb" 2>&1) ||
+    fail "lintian found errors or warnings in $deb:"$'\n'"$report"
+grep -v "root privileges" <<<"$report" || true
+echo "lintian: no error, no warning"
+
+# The .zip: the programs and two texts that Notepad shows (UTF-8 with a byte
+# order mark, CR LF), one of them the manual as plain text.
+python3 - "$zip" <<'CHECK' || fail "$zip is not as a Windows user needs it"
+import sys, zipfile
+archive = zipfile.ZipFile(sys.argv[1])
+names = sorted(name.split("/", 1)[1] for name in archive.namelist())
+print("zip: " + " ".join(names))
+wanted = ["LICENSE.txt", "README.txt", "morvel-advanced.exe", "morvel-basic.exe", "morvel.exe"]
+assert names == wanted, names
+top = archive.namelist()[0].split("/")[0]
+for name in ["README.txt", "LICENSE.txt"]:
+    text = archive.read(top + "/" + name)
+    assert text.startswith(b"\xef\xbb\xbf") and text.count(b"\n") == text.count(b"\r\n"), name
+    text.decode("utf-8")
+readme = archive.read(top + "/README.txt").decode("utf-8")
+for needed in ["chcp 65001", "morvel-advanced - evaluate", "EXIT STATUS", "无法写入标准输出"]:
+    assert needed in readme, needed
+assert "\n.TH" not in readme and "\\f" not in readme and "\x08" not in readme, "troff in README.txt"
+CHECK
 
 if [ "$(id -u)" = 0 ]; then
     apt-get install -y -q "$(realpath "$deb")" >/dev/null

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the calculators and runs every test: the test suite (with the
-# Windows executables, cross-built, under Wine), the manual pages, install
-# and packages, the same suite with the address and undefined-behaviour
-# sanitizers, and each fuzz target for MORVEL_FUZZ_SECONDS (60 by default).
+# Builds the calculators and runs every test: that git holds no build
+# output, that the programs build without the test packages, the test suite
+# (with the Windows executables, cross-built, under Wine), the manual pages,
+# install and packages, the same suite with the address and
+# undefined-behaviour sanitizers, and each fuzz target for
+# MORVEL_FUZZ_SECONDS (60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,12 +13,29 @@ fuzz_seconds=${MORVEL_FUZZ_SECONDS:-60}
 
 bash tests/deps.sh test
 
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    echo "== no build output in git"
+    built=$({ git ls-files --cached --ignored --exclude-standard
+              git ls-files | grep -E '(^|/)(build[^/]*|locale|__pycache__|CMakeFiles)/|(^|/)CMakeCache\.txt$|\.(o|a|so|exe|deb|zip|gz|pyc)$'
+            } || true)
+    [ -z "$built" ] || { echo "build output in git:"$'\n'"$built" >&2; exit 1; }
+fi
+
+echo "== the programs without the test packages"
+configured=$(cmake -S . -B build-bare -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+                   -DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON)
+grep -x -- "-- Tests off: .*" <<<"$configured" ||
+    { echo "$configured"$'\n'"no word that the tests are off" >&2; exit 1; }
+cmake --build build-bare -j "$jobs"
+printf '2+3#' | LC_ALL=C.UTF-8 build-bare/morvel | grep -q "结果为：5"
+
 echo "== Windows executables"
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBUILD_TESTING=OFF
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBUILD_TESTING=OFF \
+      -DCMAKE_BUILD_TYPE=Release
 cmake --build build-windows -j "$jobs"
 
 echo "== test suite"
-cmake -S . -B build -DMORVEL_WINDOWS_BUILD="$PWD/build-windows"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMORVEL_WINDOWS_BUILD="$PWD/build-windows"
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

@@ -1,5 +1,6 @@
 """Both calculators on inputs far larger than a person types: a million
-nested parentheses and an expression of ten million characters."""
+nested parentheses, an expression of ten million characters, and such
+inputs with too little memory for them."""
 
 import os
 import resource
@@ -8,7 +9,7 @@ import sys
 import unittest
 
 import transcript
-from advanced_transcripts import result, session
+from advanced_transcripts import BANNER, PROMPT, result, session
 from basic_transcripts import expected
 
 BASIC, ADVANCED = sys.argv[1], sys.argv[2]
@@ -37,17 +38,34 @@ class Scale(unittest.TestCase):
         self.assertEqual(transcript.run(ADVANCED, expression + b"=\n"),
                          (session(result(echo, "%d.000000" % TERMS)).encode(), 0))
 
-    @unittest.skipIf("ASAN_OPTIONS" in os.environ, "the sanitizers need the address space")
+    @unittest.skipIf("ASAN_OPTIONS" in os.environ or transcript.WRAPPER,
+                     "the memory checkers need the address space")
     def test_memory_runs_out(self):
-        # 200 MB of operands with 100 MB of address space: the postfix text
-        # cannot be kept, and the program says so instead of crashing.
-        limit = 100 << 20
-        done = subprocess.run(
-            [BASIC], input=b"1" * (2 * limit), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-            env=dict(os.environ, LC_ALL="C.UTF-8"), timeout=120,
-            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
-        self.assertEqual((done.stderr.decode(), done.returncode), ("\n错误：内存不足\n", 1))
-
+        # With 16 MB of address space memory runs out within a megabyte or
+        # two of stack nodes, or ten of text. Both streams go into one, as
+        # 2>&1 makes them: what was shown comes first, then the message.
+        limit = 16 << 20
+        message = "\n错误：内存不足\n"
+        intro = BANNER + PROMPT
+        # (program, input, what is shown first, then any number of `unit`s)
+        cases = [
+            (BASIC, b"(" * 1_000_000 + b"1#", "", ""),  # the operator stack
+            (BASIC, b"1" * 1_000_000 + b"#", "1" * 1_000_000, ""),  # the operand stack
+            (BASIC, b"1" * 10_000_000 + b"#", "", "1"),  # the postfix text
+            (ADVANCED, b"(" * 1_000_000 + b"1=\n", intro, ""),
+            (ADVANCED, b"1+(" * 1_000_000 + b"=\n", intro, " 1.000000"),
+            (ADVANCED, b"1" * 10_000_000 + b"=\n", intro, ""),  # the text of a number
+        ]
+        for program, stdin, shown, unit in cases:
+            with self.subTest(program=program, stdin=stdin[:6]):
+                out, status = transcript.run(
+                    program, stdin, stderr=subprocess.STDOUT,
+                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+                self.assertEqual(status, 1)
+                out = out.decode()
+                self.assertTrue(out.startswith(shown) and out.endswith(message), out[-200:])
+                rest = out[len(shown):-len(message)]
+                self.assertEqual(rest, unit * (len(rest) // len(unit)) if unit else "")
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1])

@@ -51,6 +51,33 @@ TEST(ScanReal, TrickyCasesAsTheCLibraryReadsThem)
     expect_same_read(std::string("1\0" "2", 3));
 }
 
+// A mantissa of more than 10^9 bits against an exponent past 10^10: the
+// value is decided by the place of the leading digit plus the exponent,
+// whatever the number of digits.
+TEST(ScanReal, HugeHexadecimalNumbersOutOfRange)
+{
+    const struct {
+        const char *before, *after;
+        double value;
+    } cases[] = {
+        {"0x1", "p-99999999999", 0.0},
+        {"-0x0.", "1p+99999999999", -INFINITY},
+    };
+    for (const auto &c : cases) {
+        std::string input = c.before;
+        input.append(260'000'000, '0').append(c.after);
+        auto in = std::make_unique<reader>();
+        reader_init_memory(in.get(), reinterpret_cast<const unsigned char *>(input.data()),
+                           input.size());
+        std::string text;
+        text.reserve(input.size());  // room made once: the test stays quick
+        double value = 1.0;
+        EXPECT_EQ(scan_real(in.get(), &value, &text), scan_result::value) << c.before;
+        EXPECT_EQ(in->next, in->end) << c.before;
+        EXPECT_TRUE(same_value(value, c.value)) << c.before << ": " << value;
+    }
+}
+
 // The calculator answers each failure its own way: with nothing taken it
 // reads a character, with bytes taken it reports them, and where the input
 // ended inside a number it ends.
@@ -96,9 +123,9 @@ TEST(ScanReal, RandomDecimalsConvertAsTheCLibraryDoes)
         for (int j = 0; j < digits; j++)
             input += static_cast<char>('0' + rng() % 10);
         if (rng() % 2)
-            input.insert(input.size() - rng() % digits, ".");
+            input.insert(input.size() - rng() % digits, 1, '.');
         if (rng() % 2)
-            input += "e" + std::to_string(static_cast<int>(rng() % 700) - 350);
+            input.append(1, 'e').append(std::to_string(static_cast<int>(rng() % 700) - 350));
         expect_same_read(input);
         if (HasFailure())
             return;

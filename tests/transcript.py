@@ -1,8 +1,10 @@
 """Runs the built programs on a given standard input and hands back the exact
 bytes of their standard output and their exit status."""
 
+import atexit
 import os
 import shlex
+import shutil
 import subprocess
 import tempfile
 
@@ -13,15 +15,23 @@ UTF8_LOCALE = "C.UTF-8"
 GBK_LOCALE = "zh_CN.GBK"
 
 
-def run(program, stdin, locale=UTF8_LOCALE, timeout=120, stdout=subprocess.PIPE):
-    """Standard output and exit status; with `stdout` a file, its standard
-    error and exit status."""
+def environment(locale=UTF8_LOCALE):
+    """The programs' environment: the given locale and nothing else of one."""
     env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
     env["LC_ALL"] = locale
     if locale == GBK_LOCALE:
         env.update(gbk_locale_env())
-    done = subprocess.run(WRAPPER + [program], input=stdin, stdout=stdout,
-                          stderr=subprocess.PIPE, env=env, timeout=timeout)
+    return env
+
+
+def run(program, stdin, locale=UTF8_LOCALE, timeout=120, stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE, **popen):
+    """Standard output and exit status; with `stdout` a file, its standard
+    error and exit status. `stdin` is the input's bytes, or else what
+    subprocess takes as stdin (a file, a pipe)."""
+    feed = {"input": stdin} if isinstance(stdin, bytes) else {"stdin": stdin}
+    done = subprocess.run(WRAPPER + [program], stdout=stdout, stderr=stderr,
+                          env=environment(locale), timeout=timeout, **feed, **popen)
     return (done.stdout if stdout == subprocess.PIPE else done.stderr), done.returncode
 
 
@@ -35,13 +45,18 @@ _gbk_env = None
 
 
 def gbk_locale_env():
-    """The GBK locale from the system, or compiled once into the build tree,
-    so the programs really run in it rather than falling back to its name."""
+    """The GBK locale from the system, or else compiled once, so the programs
+    really run in it rather than falling back to its name. It is compiled
+    into MORVEL_LOCALE_DIR (in the build tree, under CTest), or else into a
+    scratch directory for this run."""
     global _gbk_env
     if _gbk_env is None:
         _gbk_env = {}
         if not _locale_installed(GBK_LOCALE):
-            root = os.path.abspath("locale")
+            root = os.environ.get("MORVEL_LOCALE_DIR")
+            if not root:
+                root = tempfile.mkdtemp(prefix="morvel-locale-")
+                atexit.register(shutil.rmtree, root, ignore_errors=True)
             if not os.path.isdir(os.path.join(root, GBK_LOCALE)):
                 os.makedirs(root, exist_ok=True)
                 scratch = tempfile.mkdtemp(dir=root)
@@ -51,6 +66,7 @@ def gbk_locale_env():
                     os.rename(os.path.join(scratch, GBK_LOCALE), os.path.join(root, GBK_LOCALE))
                 except OSError:
                     pass  # another test made it first
+                shutil.rmtree(scratch, ignore_errors=True)
             _gbk_env["LOCPATH"] = root
     return _gbk_env
 
