@@ -1,5 +1,6 @@
 #include "advanced.h"
 
+#include "advanced_steps.h"
 #include "apply.h"
 #include "convert.h"
 #include "scan.h"
@@ -18,6 +19,7 @@ struct calculator {
     operator_stack ops;
     link_stack<double> operands;
     std::string number_text;  // scratch for reading numbers
+    advanced_steps *steps;    // the steps of the expression, if asked for
 };
 
 void put_text(calculator *calc, text_id id)
@@ -31,6 +33,28 @@ bool out_of_memory(const calculator *calc)
     return calc->ops.failed || calc->operands.failed;
 }
 
+// Bytes as a symbol of a table.
+std::string symbols_of(const std::string &text)
+{
+    std::string symbols;
+    for (char c : text)
+        symbols += step_symbol(c);
+    return symbols;
+}
+
+// The row of a symbol just dealt with, for the steps.
+void record_step(calculator *calc, std::string symbol)
+{
+    advanced_steps_row(calc->steps, std::move(symbol), &calc->ops, &calc->operands);
+}
+
+// The last row of an expression, and why it ended there.
+void record_last_step(calculator *calc, std::string symbol, text_id why, double result = 0.0)
+{
+    record_step(calc, std::move(symbol));
+    advanced_steps_end(calc->steps, why, result, why == text_steps_result);
+}
+
 // Reads, echoes and evaluates one expression, up to its result or an error
 // message. False when the input ends first, or memory runs out.
 bool answer_expression(calculator *calc)
@@ -41,7 +65,10 @@ bool answer_expression(calculator *calc)
             return;
         writer_put_char(calc->out, ' ');
         writer_put_char(calc->out, static_cast<char>(op));
-        if (apply_operator(&calc->operands, op) == apply_result::unknown_operator)
+        apply_result r = calc->steps != nullptr
+            ? advanced_steps_apply(calc->steps, &calc->operands, op)
+            : apply_operator(&calc->operands, op);
+        if (r == apply_result::unknown_operator)
             put_text(calc, text_operator_error);
     };
     // A number, or a ')' that closed a group, was just read: a sign now is
@@ -57,6 +84,8 @@ bool answer_expression(calculator *calc)
                 return false;
             if (got == scan_result::bad_number) {
                 put_text(calc, text_wrong_symbol);
+                if (calc->steps != nullptr)
+                    record_last_step(calc, symbols_of(calc->number_text), text_steps_wrong_symbol);
                 return true;
             }
             if (got == scan_result::value) {
@@ -65,6 +94,8 @@ bool answer_expression(calculator *calc)
                 if (!stack_push(&calc->operands, number))
                     return false;
                 after_operand = true;
+                if (calc->steps != nullptr)
+                    record_step(calc, step_number(number));
             }
         }
         int c = scan_char(calc->in);
@@ -74,6 +105,8 @@ bool answer_expression(calculator *calc)
         case '(':
             if (after_operand) {
                 put_text(calc, text_wrong_symbol);
+                if (calc->steps != nullptr)
+                    record_last_step(calc, "(", text_steps_wrong_symbol);
                 return true;
             }
             convert_open(&calc->ops);
@@ -81,6 +114,8 @@ bool answer_expression(calculator *calc)
         case ')':
             if (!convert_close(&calc->ops, emit)) {
                 put_text(calc, text_unmatched_close);
+                if (calc->steps != nullptr)
+                    record_last_step(calc, ")", text_steps_unmatched);
                 return true;
             }
             after_operand = true;
@@ -98,12 +133,18 @@ bool answer_expression(calculator *calc)
             put_text(calc, text_converted);
             put_text(calc, text_advanced_result);
             writer_put_real(calc->out, result);
+            if (calc->steps != nullptr)
+                record_last_step(calc, "=", text_steps_result, result);
             return true;
         }
         default:
             put_text(calc, text_wrong_symbol);
+            if (calc->steps != nullptr)
+                record_last_step(calc, step_symbol(c), text_steps_wrong_symbol);
             return true;
         }
+        if (calc->steps != nullptr)
+            record_step(calc, step_symbol(c));
     }
 }
 
@@ -126,6 +167,35 @@ bool abandon_expression(calculator *calc)
     return true;
 }
 
+// Memory that runs out for the table ends the session, as it does for
+// the stacks.
+void show_steps(calculator *calc, const run_options *options)
+{
+    if (!advanced_steps_show(calc->steps, calc->out, options))
+        throw std::bad_alloc();
+}
+
+// One expression, then its table of steps when they are asked for, and
+// the rest of its line. An expression dropped with Ctrl-C has no table.
+// False when the input ends.
+bool answer(calculator *calc, const run_options *options)
+{
+    if (calc->steps != nullptr)
+        advanced_steps_start(calc->steps, calc->texts);
+    if (answer_expression(calc)) {
+        if (calc->steps != nullptr)
+            show_steps(calc, options);
+        return discard_rest_of_line(calc->in);
+    }
+    if (abandon_expression(calc))
+        return true;
+    if (calc->steps != nullptr && !out_of_memory(calc) && !calc->in->failed) {
+        advanced_steps_end(calc->steps, text_steps_end_of_input, 0.0, true);
+        show_steps(calc, options);
+    }
+    return false;
+}
+
 void clear_stacks(calculator *calc)
 {
     stack_clear(&calc->ops);
@@ -134,9 +204,10 @@ void clear_stacks(calculator *calc)
 
 }  // namespace
 
-int advanced_run(reader *in, writer *out, const text_set *texts)
+int advanced_run(reader *in, writer *out, const text_set *texts, const run_options *options)
 {
-    calculator calc{in, out, texts, {}, {}, {}};
+    advanced_steps steps;
+    calculator calc{in, out, texts, {}, {}, {}, options->steps ? &steps : nullptr};
     stack_init(&calc.ops);
     stack_init(&calc.operands);
     put_text(&calc, text_banner);
@@ -149,8 +220,7 @@ int advanced_run(reader *in, writer *out, const text_set *texts)
             stack_push<int32_t>(&calc.ops, bottom_mark);
             put_text(&calc, text_prompt);
             reader_prompt(in, out, text_get(texts, text_label));
-        } while ((answer_expression(&calc) ? discard_rest_of_line(in) : abandon_expression(&calc)) &&
-                 !out->failed);
+        } while (answer(&calc, options) && !out->failed);
         memory_ran_out = out_of_memory(&calc);
     } catch (const std::bad_alloc &) {
         memory_ran_out = true;  // for the text of a number

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "iobuf.h"
+#include "program.h"
 #include "texts.h"
 
-// Runs until the input ends; returns the exit status.
-int advanced_run(reader *in, writer *out, const text_set *texts);
+// Runs until the input ends; returns the exit status. With steps, a table
+// of them follows each expression.
+int advanced_run(reader *in, writer *out, const text_set *texts, const run_options *options);

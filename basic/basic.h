@@ -3,7 +3,9 @@
 #pragma once
 
 #include "iobuf.h"
+#include "program.h"
 #include "texts.h"
 
-// Returns the exit status: 0, or 1 after a division by zero.
-int basic_run(reader *in, writer *out, const text_set *texts);
+// Returns the exit status: 0, or 1 after a division by zero. With steps,
+// the conversion and the evaluation follow as two tables.
+int basic_run(reader *in, writer *out, const text_set *texts, const run_options *options);

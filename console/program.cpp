@@ -14,7 +14,7 @@ namespace {
 
 std::string usage(const char *program, text_id help, const text_set *texts)
 {
-    return text_get(texts, text_usage) + program + " [--help | --version]\n" +
+    return text_get(texts, text_usage) + program + " [--help | --version | --steps]\n" +
            text_get(texts, help);
 }
 
@@ -36,8 +36,9 @@ std::string text_fill(const std::string &text, std::initializer_list<std::string
 // The exit status when an argument decides it, or -1 to run the calculator.
 // Options act in order; "--" ends them, and no operand may follow.
 int handle_arguments(int argc, char **argv, const char *program, text_id help,
-                     const text_set *texts, writer *out)
+                     const text_set *texts, writer *out, run_options *options)
 {
+    *options = {false, nullptr};
     for (int i = 1; i < argc; i++) {
         std::string_view argument = argv[i];
         if (argument == "--") {
@@ -50,6 +51,9 @@ int handle_arguments(int argc, char **argv, const char *program, text_id help,
         } else if (argument == "--version") {
             writer_put(out, std::string(program) + " " MORVEL_VERSION "\n");
             return 0;
+        } else if (argument == "--steps") {
+            options->steps = true;
+            continue;
         }
         std::string message = text_fill(text_get(texts, text_unrecognized_option),
                                         {program, argument, program});
@@ -95,14 +99,15 @@ int program_main(int argc, char **argv, const char *program, text_id help, calcu
     // The buffers are left as they are: zeroing them costs more than a short run.
     auto out = std::make_unique_for_overwrite<writer>();
     writer_init_fd(out.get(), 1);
-    int status = handle_arguments(argc, argv, program, help, &texts, out.get());
+    run_options options;
+    int status = handle_arguments(argc, argv, program, help, &texts, out.get(), &options);
     if (status < 0) {
         auto in = std::make_unique_for_overwrite<reader>();
         reader_init_fd(in.get(), 0, out.get());
         line_editor *editor = line_editor_open();
         if (platform_is_terminal(0) && platform_is_terminal(1))
             reader_use_terminal(in.get(), editor);
-        status = run(in.get(), out.get(), &texts);
+        status = run(in.get(), out.get(), &texts, &options);
         line_editor_close(editor);
     }
     end_line_at_terminal(out.get());

@@ -6,16 +6,26 @@
 #pragma once
 
 #include "iobuf.h"
+#include "step_table.h"
 #include "texts.h"
 
 #include <string_view>
+#include <vector>
+
+// What the arguments ask of a calculator.
+struct run_options {
+    bool steps;                       // tables of the steps after the output
+    std::vector<step_table> *tables;  // if not null, the tables go here, not to the output
+};
 
 // A calculator reading `in` and writing `out`; returns its exit status.
-using calculator_run = int(reader *in, writer *out, const text_set *texts);
+using calculator_run = int(reader *in, writer *out, const text_set *texts,
+                           const run_options *options);
 
-// Takes --help (with the text `help`), --version and "--"; any other
-// argument is a usage error, status 2. Without arguments, runs the calculator on
-// standard input and output, through the line editor at a terminal.
+// Takes --help (with the text `help`), --version, --steps and "--"; any
+// other argument is a usage error, status 2. Without --help or --version,
+// runs the calculator on standard input and output, through the line
+// editor at a terminal.
 int program_main(int argc, char **argv, const char *program, text_id help, calculator_run *run);
 
 // Whether `argv0` names the program `name` (on Windows also `name`.exe), in

@@ -30,6 +30,7 @@ const char *const utf8_texts[text_count] = {
     "\n"
     "  --help     显示本帮助并退出\n"
     "  --version  显示版本并退出\n"
+    "  --steps    输出之后，再列表显示转换和求值的每一步\n"
     "\n"
     "在终端上按 Ctrl-C 结束程序。\n"
     "\n"
@@ -40,12 +41,30 @@ const char *const utf8_texts[text_count] = {
     "\n"
     "  --help     显示本帮助并退出\n"
     "  --version  显示版本并退出\n"
+    "  --steps    每个算式之后，列表显示每一步的运算符栈和运算数栈\n"
     "\n"
     "在终端上编辑行时（UTF-8 区域设置），Ctrl-C 放弃正在输入的算术式，\n"
     "在刚提示的空行上按则结束程序；Ctrl-D 在空行上结束输入。\n"
     "\n"
     "退出状态：0 输入结束；1 内存不足或读写出错；2 参数错误。\n",
     "%s：无法识别的选项 '%s'\n请尝试执行 '%s --help' 来获取更多信息。\n",
+    "转换过程：",
+    "求值过程：",
+    "步骤",
+    "读入",
+    "出栈",
+    "出栈运算",
+    "运算",
+    "运算符栈",
+    "运算数栈",
+    "后缀式",
+    "结果为：",
+    "没有 ( 与 ) 对应",
+    "符号输入错误",
+    "除数不能为零",
+    "输入结束",
+    "其余步骤从略：",
+    "…",
 };
 
 }  // namespace
@@ -74,4 +93,5 @@ void texts_load(text_set *texts, text_encoding encoding)
 {
     for (int id = 0; id < text_count; id++)
         texts->text[id] = encode_text(utf8_texts[id], encoding);
+    texts->encoding = encoding;
 }

@@ -26,6 +26,23 @@ enum text_id {
     text_basic_help,
     text_advanced_help,
     text_unrecognized_option,  // "%s": the program's name, the argument, the name
+    text_steps_conversion,   // the titles and headings of the tables of steps
+    text_steps_evaluation,
+    text_steps_step,
+    text_steps_read,
+    text_steps_popped,
+    text_steps_popped_applied,
+    text_steps_operation,
+    text_steps_operator_stack,
+    text_steps_operand_stack,
+    text_steps_postfix,
+    text_steps_result,       // then the result in its shortest form
+    text_steps_unmatched,
+    text_steps_wrong_symbol,
+    text_steps_division_by_zero,
+    text_steps_end_of_input,
+    text_steps_left_out,     // then how many rows were left out
+    text_steps_ellipsis,
     text_count
 };
 
@@ -34,6 +51,7 @@ const char *text_utf8(text_id id);
 
 struct text_set {
     std::string text[text_count];
+    text_encoding encoding;
 };
 
 void texts_load(text_set *texts, text_encoding encoding);

@@ -42,19 +42,32 @@ inline apply_result combine(double a, double b, int op, double *out)
     }
 }
 
+// The operands an application took and the value it gave.
+template <typename T>
+struct applied {
+    T a, b, result;
+};
+
 // Missing operands are not an error: b starts at 0 and a at what b then
 // holds, so x op x with one operand and 0 op 0 with none. An unknown
 // operator pushes b in place of a result; a division by zero pushes nothing.
 template <typename T>
-apply_result apply_operator(link_stack<T> *operands, int op)
+apply_result apply_operator(link_stack<T> *operands, int op, applied<T> *seen)
 {
-    T b = 0;
-    stack_pop(operands, &b);
-    T a = b;
-    stack_pop(operands, &a);
-    T result = b;
-    apply_result r = combine(a, b, op, &result);
-    if (r != apply_result::division_by_zero && !stack_push(operands, result))
+    seen->b = 0;
+    stack_pop(operands, &seen->b);
+    seen->a = seen->b;
+    stack_pop(operands, &seen->a);
+    seen->result = seen->b;
+    apply_result r = combine(seen->a, seen->b, op, &seen->result);
+    if (r != apply_result::division_by_zero && !stack_push(operands, seen->result))
         return apply_result::out_of_memory;
     return r;
+}
+
+template <typename T>
+apply_result apply_operator(link_stack<T> *operands, int op)
+{
+    applied<T> seen;
+    return apply_operator(operands, op, &seen);
 }

@@ -25,12 +25,12 @@ def environment(locale=UTF8_LOCALE):
 
 
 def run(program, stdin, locale=UTF8_LOCALE, timeout=120, stdout=subprocess.PIPE,
-        stderr=subprocess.PIPE, **popen):
+        stderr=subprocess.PIPE, args=(), **popen):
     """Standard output and exit status; with `stdout` a file, its standard
     error and exit status. `stdin` is the input's bytes, or else what
     subprocess takes as stdin (a file, a pipe)."""
     feed = {"input": stdin} if isinstance(stdin, bytes) else {"stdin": stdin}
-    done = subprocess.run(WRAPPER + [program], stdout=stdout, stderr=stderr,
+    done = subprocess.run(WRAPPER + [program] + list(args), stdout=stdout, stderr=stderr,
                           env=environment(locale), timeout=timeout, **feed, **popen)
     return (done.stdout if stdout == subprocess.PIPE else done.stderr), done.returncode
 

@@ -15,6 +15,7 @@ import unittest
 import advanced_transcripts
 import bad_input
 import basic_transcripts
+import steps
 import transcript
 
 LINUX, WINDOWS = sys.argv[1:3] if __name__ == "__main__" else (None, None)
@@ -24,6 +25,9 @@ BASIC_INPUTS = ([stdin for stdin, _, _ in basic_transcripts.CASES] +
 ADVANCED_INPUTS = ([stdin + b"\n" for stdin, _ in advanced_transcripts.EXPRESSIONS] +
                    [stdin for stdin, _ in advanced_transcripts.SESSIONS] +
                    [stdin for stdin, _ in bad_input.ADVANCED_CASES])
+STEPS_BASIC_INPUTS = [b"6+(4-2)*3+9/3#"] + [stdin for stdin, _, _ in steps.BASIC_CASES]
+STEPS_ADVANCED_INPUTS = [b"6+(4-2)*3+9/3=\n", b"1 + 2",
+                         b"".join(stdin + b"\n" for stdin, _ in steps.ADVANCED_CASES)]
 LOCALE_OF_CODE_PAGE = {65001: transcript.UTF8_LOCALE, 936: transcript.GBK_LOCALE}
 
 
@@ -31,17 +35,19 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def run_under_wine(runs, code_page):
-    """Runs (program, stdin) pairs in one batch file, in a console set to
-    the code page; returns their (stdout, status) pairs."""
+def run_under_wine(runs, code_page, args=""):
+    """Runs (program, stdin) pairs with the same arguments in one batch
+    file, in a console set to the code page; returns their (stdout, status)
+    pairs."""
     with tempfile.TemporaryDirectory(prefix="wine-", dir=os.getcwd()) as work:
         lines = ["@echo off", "chcp %d >nul" % code_page]
         for i, (program, stdin) in enumerate(runs):
             base = os.path.join(work, str(i))
             with open(base + ".in", "wb") as f:
                 f.write(stdin)
-            lines.append('"%s" <"%s" >"%s"' % (windows_path(program), windows_path(base + ".in"),
-                                              windows_path(base + ".out")))
+            lines.append('"%s" %s <"%s" >"%s"' % (windows_path(program), args,
+                                                 windows_path(base + ".in"),
+                                                 windows_path(base + ".out")))
             lines.append('>"%s" echo %%errorlevel%%' % windows_path(base + ".status"))
         batch = os.path.join(work, "run.bat")
         with open(batch, "w", newline="\r\n") as f:
@@ -63,13 +69,14 @@ def run_under_wine(runs, code_page):
 
 
 class UnderWine(unittest.TestCase):
-    def check(self, linux_program, windows_program, inputs, code_page):
-        results = run_under_wine([(windows_program, stdin) for stdin in inputs], code_page)
+    def check(self, linux_program, windows_program, inputs, code_page, args=()):
+        results = run_under_wine([(windows_program, stdin) for stdin in inputs], code_page,
+                                 " ".join(args))
         for stdin, (out, status) in zip(inputs, results):
             with self.subTest(program=windows_program, code_page=code_page, stdin=stdin[:30]):
                 self.assertNotIn(b"\n", out.replace(b"\r\n", b""))
                 want = transcript.run(linux_program, stdin.replace(b"\r\n", b"\n"),
-                                      locale=LOCALE_OF_CODE_PAGE[code_page])
+                                      locale=LOCALE_OF_CODE_PAGE[code_page], args=args)
                 self.assertEqual((out.replace(b"\r\n", b"\n"), status), want)
 
     def test_basic(self):
@@ -83,6 +90,13 @@ class UnderWine(unittest.TestCase):
         for code_page in LOCALE_OF_CODE_PAGE:
             self.check(os.path.join(LINUX, "morvel-advanced"),
                        os.path.join(WINDOWS, "morvel-advanced.exe"), ADVANCED_INPUTS, code_page)
+
+    def test_steps(self):
+        for code_page in LOCALE_OF_CODE_PAGE:
+            for name, inputs in [("morvel", STEPS_BASIC_INPUTS),
+                                 ("morvel-advanced", STEPS_ADVANCED_INPUTS)]:
+                self.check(os.path.join(LINUX, name), os.path.join(WINDOWS, name + ".exe"),
+                           inputs, code_page, ["--steps"])
 
     def test_ctrl_z_ends_text_mode_input(self):
         # Windows only: in text mode the C runtime takes Ctrl-Z as the end

@@ -11,18 +11,32 @@
 #include <memory>
 #include <string>
 
-inline void fuzz_run(calculator_run *run, const uint8_t *data, size_t size)
+// The output and exit status of one run.
+inline int fuzz_run_once(calculator_run *run, const uint8_t *data, size_t size,
+                         const run_options *options, std::string *output)
 {
     auto in = std::make_unique<reader>();
     auto out = std::make_unique<writer>();
-    std::string output;
     reader_init_memory(in.get(), data, size);
-    writer_init_memory(out.get(), &output);
+    writer_init_memory(out.get(), output);
     text_set texts;
     texts_load(&texts, text_encoding::utf8);
-    int status = run(in.get(), out.get(), &texts);
+    int status = run(in.get(), out.get(), &texts, options);
     writer_flush(out.get());
+    return status;
+}
+
+// Once as it is and once with the tables of steps, which change nothing
+// but the output.
+inline void fuzz_run(calculator_run *run, const uint8_t *data, size_t size)
+{
+    std::string output, with_steps;
+    const run_options plain{false, nullptr}, steps{true, nullptr};
+    int status = fuzz_run_once(run, data, size, &plain, &output);
     // Every run ends with a line feed or a result the program stands by.
     if (output.empty() || (status != 0 && status != 1))
+        std::abort();
+    if (fuzz_run_once(run, data, size, &steps, &with_steps) != status ||
+        with_steps.size() < output.size())
         std::abort();
 }

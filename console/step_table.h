@@ -1,0 +1,100 @@
+// Tables of the steps a calculator takes: a row for each symbol it reads,
+// with the stacks after it. The rows are plain data in the texts' encoding,
+// so that the console and any other front end can lay them out as they
+// wish; here they are laid out as text for the console, or as tab-separated
+// lines.
+#pragma once
+
+#include "iobuf.h"
+#include "texts.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using step_row = std::vector<std::string>;
+
+struct step_table {
+    std::string title;                  // a line above the table, or empty
+    step_row headings;                  // one for each column
+    size_t fixed_columns;               // the leading columns, never shortened
+    std::vector<step_row> rows;         // each with a cell for every column
+    uint64_t rows_left_out;             // rows past step_rows_max, only counted
+    std::string ending;                 // how the expression ended, or empty
+};
+
+// A table for a learner; past this, rows are counted and not kept, so that
+// a long input cannot take all memory.
+constexpr size_t step_rows_max = 1000;
+
+// A recorded cell of entries keeps little more than this many bytes: a
+// stack its top, a list its end, behind the ellipsis. The console shows
+// less, and a long input no more work for each row.
+constexpr size_t step_cell_max = 100;
+
+void step_table_start(step_table *table, std::string title, step_row headings,
+                      size_t fixed_columns);
+
+inline bool step_table_full(const step_table *table)
+{
+    return table->rows.size() >= step_rows_max;
+}
+
+// When the table is full, counts one more row left out and returns true:
+// the caller is spared making the row.
+bool step_table_left_out(step_table *table);
+
+void step_table_add(step_table *table, step_row row);
+
+// Lays the table out for the console, in columns of display width: a wide
+// (CJK) character takes two columns, others one. Where the rows are wider
+// than step_line_width, the widest columns past the fixed ones narrow, and
+// a cell too wide for its column shows its last entries behind the
+// ellipsis; an entry is never cut.
+constexpr int step_line_width = 79;
+void step_table_print(writer *out, const step_table *table, const text_set *texts);
+
+// The headings and then each row as a line of cells joined by tabs; the
+// ending, if any, as one more line with an empty first cell.
+std::string step_table_tsv(const step_table *table);
+
+// Cells
+
+// A character as a symbol in a cell: graphic ASCII as it is, anything else
+// as an escape without spaces, such as "\n", "\x20" or "\xFF".
+std::string step_symbol(int c);
+
+// Shortest form that reads back as the same value: 6, 2.5, -35, 1e+300.
+std::string step_number(int32_t value);
+std::string step_number(double value);
+
+// An operation as "4-2=2", or as "1/0" when it has no result.
+std::string step_operation(const std::string &a, int op, const std::string &b,
+                           const std::string &result);
+
+// Appends an entry to a cell of entries separated by spaces; when the cell
+// grows past step_cell_max, its first entries give way to the ellipsis.
+void step_cell_add(std::string *cell, std::string_view entry, const std::string &ellipsis);
+
+// A stack as a cell, bottom to top: `top` is the top node of a chain linked
+// downwards through `next`, and `entry` makes a node's value into text. Only
+// the topmost entries that fit in a cell are walked.
+template <typename Node, typename Entry>
+std::string step_cell_stack(const Node *top, Entry entry, const std::string &ellipsis)
+{
+    std::vector<std::string> shown;
+    size_t size = 0;
+    for (; top != nullptr && size <= step_cell_max; top = top->next) {
+        shown.push_back(entry(top->value));
+        size += shown.back().size() + 1;
+    }
+    std::string cell = top != nullptr ? ellipsis : "";
+    for (auto e = shown.rbegin(); e != shown.rend(); ++e) {
+        if (!cell.empty())
+            cell += ' ';
+        cell += *e;
+    }
+    return cell;
+}

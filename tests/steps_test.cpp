@@ -1,0 +1,101 @@
+#include "advanced.h"
+#include "basic.h"
+#include "step_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A calculator run on `input`; its tables kept in `tables` when not null.
+std::string run(calculator_run *calculator, const char *input, bool steps,
+                std::vector<step_table> *tables)
+{
+    auto in = std::make_unique<reader>();
+    auto out = std::make_unique<writer>();
+    std::string output;
+    reader_init_memory(in.get(), reinterpret_cast<const unsigned char *>(input),
+                       std::strlen(input));
+    writer_init_memory(out.get(), &output);
+    text_set texts;
+    texts_load(&texts, text_encoding::utf8);
+    run_options options{steps, tables};
+    calculator(in.get(), out.get(), &texts, &options);
+    writer_flush(out.get());
+    return output;
+}
+
+// Kept tables leave the output as it is without them.
+TEST(Steps, KeptTablesAreRowsOfCells)
+{
+    const char *input = "6+(4-2)*3+9/3=\n2^3=\n";
+    std::vector<step_table> tables;
+    EXPECT_EQ(run(advanced_run, input, true, &tables), run(advanced_run, input, false, nullptr));
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(tables[0].headings,
+              step_row({"步骤", "读入", "出栈运算", "运算符栈", "运算数栈"}));
+    ASSERT_EQ(tables[0].rows.size(), 14u);
+    EXPECT_EQ(tables[0].rows[9], step_row({"10", "+", "2*3=6 6+6=12", "# +", "12"}));
+    EXPECT_EQ(tables[0].rows[13], step_row({"14", "=", "9/3=3 12+3=15", "#", "15"}));
+    EXPECT_EQ(tables[0].ending, "结果为：15");
+    EXPECT_EQ(tables[1].rows.back(), step_row({"2", "^", "", "#", "2"}));
+    EXPECT_EQ(tables[1].ending, "符号输入错误");
+
+    tables.clear();
+    EXPECT_EQ(run(basic_run, "2*(3-1)#", true, &tables), "231-*\n结果为：4");
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(tables[0].rows[6], step_row({"7", ")", "-", "# *", "2 3 1 -"}));
+    EXPECT_EQ(step_table_tsv(&tables[1]),
+              "步骤\t读入\t运算\t运算数栈\n"
+              "1\t2\t\t2\n"
+              "2\t3\t\t2 3\n"
+              "3\t1\t\t2 3 1\n"
+              "4\t-\t3-1=2\t2 2\n"
+              "5\t*\t2*2=4\t4\n"
+              "\t结果为：4\n");
+}
+
+// A recorded cell keeps its last entries whole behind the ellipsis, however
+// long the list or the stack it comes from.
+TEST(Steps, RecordedCellsKeepTheirLastEntries)
+{
+    const std::string ellipsis = "…";
+    std::string cell;
+    for (int i = 1; i <= 500; i++)
+        step_cell_add(&cell, std::to_string(i), ellipsis);
+    EXPECT_LE(cell.size(), step_cell_max);
+    EXPECT_EQ(cell.rfind("… ", 0), 0u);
+    EXPECT_EQ(cell.substr(cell.size() - 8), " 499 500");
+
+    struct node {
+        int value;
+        node *next;
+    };
+    std::vector<node> chain(5000);
+    for (size_t i = 0; i < chain.size(); i++)
+        chain[i] = {static_cast<int>(i), i + 1 < chain.size() ? &chain[i + 1] : nullptr};
+    auto number = [](int value) { return std::to_string(value); };
+    std::string stack = step_cell_stack(&chain[0], number, ellipsis);
+    EXPECT_LE(stack.size(), step_cell_max + 8);
+    EXPECT_EQ(stack.rfind("… ", 0), 0u);
+    EXPECT_EQ(stack.substr(stack.size() - 4), " 1 0");
+    EXPECT_EQ(step_cell_stack(&chain[4997], number, ellipsis), "4999 4998 4997");
+}
+
+TEST(Steps, SymbolsAndNumbers)
+{
+    EXPECT_EQ(step_symbol('+'), "+");
+    EXPECT_EQ(step_symbol(' '), "\\x20");
+    EXPECT_EQ(step_symbol('\n'), "\\n");
+    EXPECT_EQ(step_symbol(0xFF), "\\xFF");
+    EXPECT_EQ(step_number(-35), "-35");
+    EXPECT_EQ(step_number(2.5), "2.5");
+    EXPECT_EQ(step_number(1e300), "1e+300");
+    EXPECT_EQ(step_number(0.1 + 0.2), "0.30000000000000004");
+}
+
+}  // namespace
