@@ -225,7 +225,8 @@ int advanced_run(reader *in, writer *out, const text_set *texts, const run_optio
     } catch (const std::bad_alloc &) {
         memory_ran_out = true;  // for the text of a number
     }
-    clear_stacks(&calc);
+    stack_release(&calc.ops);
+    stack_release(&calc.operands);
     if (memory_ran_out)
         return report_fault(out, text_out_of_memory, texts);
     if (in->failed)

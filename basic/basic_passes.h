@@ -65,7 +65,7 @@ bool read_and_convert(reader *in, writer *out, std::string *postfix, basic_steps
         stored = false;
     }
     stored = stored && !ops.failed;
-    stack_clear(&ops);
+    stack_release(&ops);
     return stored;
 }
 
@@ -100,7 +100,7 @@ apply_result evaluate(const std::string &postfix, int32_t *result, basic_steps *
     }
     *result = 0;  // the value of an empty expression
     stack_get_top(&operands, result);
-    stack_clear(&operands);
+    stack_release(&operands);
     return r;
 }
 

@@ -53,6 +53,7 @@ text_encoding console_encoding()
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <langinfo.h>
 #include <poll.h>
 #include <string>
@@ -123,19 +124,32 @@ const char *locale_name_from_environment()
     return nullptr;
 }
 
+// The C locale, or a name that says its codeset, as in "zh_CN.GBK": the
+// locale's data, if it is installed, says the same.
+bool name_tells_codeset(const char *name)
+{
+    return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0 ||
+           std::strchr(name, '.') != nullptr;
+}
+
 }  // namespace
 
 // The codeset of the user's locale; the locale itself is left as it was,
-// so numbers are read and printed as in "C".
+// so numbers are read and printed as in "C". Loading a locale costs more
+// than a short run's whole work, so that is done only when the name alone
+// does not tell, as with "zh_CN".
 text_encoding console_encoding()
 {
+    const char *name = locale_name_from_environment();
+    if (name_tells_codeset(name))
+        return encoding_for_locale_name(name);
     const char *current = std::setlocale(LC_CTYPE, nullptr);
     std::string saved = current != nullptr ? current : "C";
     text_encoding encoding;
     if (std::setlocale(LC_CTYPE, "") != nullptr)
         encoding = encoding_for_codeset(nl_langinfo(CODESET));
     else
-        encoding = encoding_for_locale_name(locale_name_from_environment());
+        encoding = encoding_for_locale_name(name);
     std::setlocale(LC_CTYPE, saved.c_str());
     return encoding;
 }

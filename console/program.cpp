@@ -96,12 +96,13 @@ int program_main(int argc, char **argv, const char *program, text_id help, calcu
 {
     text_set texts;
     texts_load(&texts, console_encoding());
-    auto out = std::make_unique<writer>();
+    // The buffers are left as they are: zeroing them costs more than a short run.
+    auto out = std::make_unique_for_overwrite<writer>();
     writer_init_fd(out.get(), 1);
     run_options options;
     int status = handle_arguments(argc, argv, program, help, &texts, out.get(), &options);
     if (status < 0) {
-        auto in = std::make_unique<reader>();
+        auto in = std::make_unique_for_overwrite<reader>();
         reader_init_fd(in.get(), 0, out.get());
         line_editor *editor = line_editor_open();
         if (platform_is_terminal(0) && platform_is_terminal(1))

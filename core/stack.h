@@ -87,13 +87,26 @@ int32_t stack_free_chain(stack_node<T> *node)
     return freed;
 }
 
-// Walks the links, not the count, so nothing is left behind; the spare
-// nodes are freed too.
+// Empties the stack and keeps its nodes for the next pushes: a calculator
+// clears its stacks before every expression. Walks the links, not the
+// count, so nothing is left behind.
 template <typename T>
 void stack_clear(link_stack<T> *stack)
 {
-    stack->count -= stack_free_chain(stack->top);
-    stack->top = nullptr;
+    while (stack->top != nullptr) {
+        stack_node<T> *node = stack->top;
+        stack->top = node->next;
+        node->next = stack->spare;
+        stack->spare = node;
+    }
+    stack->count = 0;
+}
+
+// Frees every node, the ones kept for reuse too; the stack is left empty.
+template <typename T>
+void stack_release(link_stack<T> *stack)
+{
+    stack_clear(stack);
     stack_free_chain(stack->spare);
     stack->spare = nullptr;
 }

@@ -4,6 +4,7 @@
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -105,6 +106,32 @@ class Arguments(unittest.TestCase):
                     done = subprocess.run([os.path.join(scratch, link), "--version"],
                                           capture_output=True, timeout=30)
                     self.assertEqual(done.stdout, ("%s %s\n" % (name, VERSION)).encode())
+
+    def test_texts_follow_the_locale(self):
+        # The codeset comes from the locale's name when the name has one, and
+        # else from the locale's data: this "zh_CN" is compiled with GBK.
+        root = tempfile.mkdtemp()
+        try:
+            subprocess.run(["localedef", "-i", "zh_CN", "-f", "GBK", os.path.join(root, "zh_CN")],
+                           check=True, capture_output=True)
+            gbk, utf8 = transcript.to_gbk(usage("morvel")), usage("morvel").encode()
+            cases = [({"LC_ALL": "zh_CN", "LOCPATH": root}, gbk),
+                     ({"LANG": "zh_CN", "LOCPATH": root}, gbk),
+                     ({"LANG": "zh_CN", "LOCPATH": os.path.join(root, "none")}, utf8),
+                     ({"LANG": "zh_CN.GBK"}, gbk),
+                     ({"LC_CTYPE": "zh_CN.gb18030", "LANG": "C"}, gbk),
+                     ({"LC_ALL": "C", "LANG": "zh_CN.GBK"}, utf8),
+                     ({"LC_ALL": "POSIX", "LANG": "zh_CN", "LOCPATH": root}, utf8),
+                     ({}, utf8)]
+            for variables, want in cases:
+                with self.subTest(variables=variables):
+                    env = {k: v for k, v in os.environ.items()
+                           if not k.startswith("LC_") and k not in ("LANG", "LOCPATH")}
+                    done = subprocess.run([os.path.join(BUILD, "morvel"), "--help"],
+                                          capture_output=True, env=dict(env, **variables))
+                    self.assertEqual((done.stdout, done.returncode), (want, 0))
+        finally:
+            shutil.rmtree(root)
 
     def test_help_to_a_full_output_fails(self):
         with open("/dev/full", "wb") as full:

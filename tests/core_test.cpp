@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -26,7 +27,7 @@ TEST(Stack, PopsInReverseOrderAndEndsEmpty)
     EXPECT_EQ(popped, (std::vector<int32_t>{3, 2, 1}));
     EXPECT_EQ(s.count, 0);
     EXPECT_EQ(s.top, nullptr);
-    stack_clear(&s);  // frees the popped nodes kept for reuse
+    stack_release(&s);  // frees the popped nodes kept for reuse
 }
 
 TEST(Stack, EmptyPopAndGetTopLeaveTheCallersVariable)
@@ -53,20 +54,37 @@ TEST(Stack, GetTopChangesNothing)
     EXPECT_EQ(v, 9);
     EXPECT_EQ(s.top, top);
     EXPECT_EQ(s.count, 2);
-    stack_clear(&s);
+    stack_release(&s);
 }
 
-TEST(Stack, ClearEmptiesAndClearingEmptyDoesNothing)
+// Clearing keeps the nodes, and the pushes after it take them again
+// before they allocate; releasing frees them all.
+TEST(Stack, ClearKeepsTheNodesForReuseAndReleaseFreesThem)
 {
     link_stack<int32_t> s;
     stack_init(&s);
-    for (int32_t v = 0; v < 100; v++)
+    std::vector<stack_node<int32_t> *> nodes;
+    for (int32_t v = 0; v < 100; v++) {
         stack_push(&s, v);
+        nodes.push_back(s.top);
+    }
     stack_clear(&s);
     EXPECT_EQ(s.top, nullptr);
     EXPECT_EQ(s.count, 0);
     stack_clear(&s);
     EXPECT_EQ(s.top, nullptr);
+    EXPECT_EQ(s.count, 0);
+    for (int32_t v = 0; v < 100; v++) {
+        stack_push(&s, v);
+        EXPECT_NE(std::find(nodes.begin(), nodes.end(), s.top), nodes.end()) << v;
+    }
+    int32_t top = 0;
+    EXPECT_TRUE(stack_get_top(&s, &top));
+    EXPECT_EQ(top, 99);
+    EXPECT_EQ(s.count, 100);
+    stack_release(&s);
+    EXPECT_EQ(s.top, nullptr);
+    EXPECT_EQ(s.spare, nullptr);
     EXPECT_EQ(s.count, 0);
 }
 
@@ -121,7 +139,7 @@ TEST(Convert, InfixToPostfix)
         // After the finish only the bottom mark is left.
         EXPECT_EQ(ops.count, 1) << c.infix;
         EXPECT_EQ(convert_look(&ops), bottom_mark) << c.infix;
-        stack_clear(&ops);
+        stack_release(&ops);
     }
 }
 
@@ -137,7 +155,7 @@ TEST(Convert, UnmatchedCloseStopsAtTheBottomMark)
     EXPECT_FALSE(convert_close(&ops, emit));
     EXPECT_EQ(out, "*+");
     EXPECT_EQ(ops.count, 1);
-    stack_clear(&ops);
+    stack_release(&ops);
 }
 
 template <typename T>
@@ -159,7 +177,7 @@ std::vector<T> apply_to(std::vector<T> operands, int op, apply_result *result)
     std::vector<T> left;
     for (T v; stack_pop(&s, &v);)
         left.insert(left.begin(), v);
-    stack_clear(&s);
+    stack_release(&s);
     return left;
 }
 

@@ -184,6 +184,17 @@ TEST(WriterPutReal, PrintsAsPercentF)
         for (double x : {v, scaled})
             ASSERT_EQ(printed(writer_put_real, x), c_library_printed("%f", x)) << x;
     }
+    // Values of ordinary size take their own way: quotients as calculations
+    // make them, halves of a millionth (which round to even) and values on
+    // either side of where millionths stop fitting in 64 bits.
+    const double limit = 18446744073709.551615;
+    for (int i = 0; i < 100000; i++) {
+        double a = static_cast<double>(rng() % 1000000) / 100, b = static_cast<double>(rng() % 999 + 1);
+        double tie = std::ldexp(static_cast<double>(rng() % 100000000), -7);
+        double edge = std::nextafter(limit, rng() % 2 ? 0.0 : 1e20) * (1 + static_cast<double>(rng() % 64) * 1e-16);
+        for (double x : {a / b, -a / b, a * b, tie, -tie, edge, std::ldexp(a, -static_cast<int>(rng() % 140))})
+            ASSERT_EQ(printed(writer_put_real, x), c_library_printed("%f", x)) << x;
+    }
 }
 
 TEST(WriterPutInt, PrintsAsPercentD)
