@@ -28,7 +28,7 @@ def expression(rng, depth=0):
     """A pair of texts for one random expression."""
     parts = [term(rng, depth)]
     for _ in range(rng.randint(0, 3)):
-        # after ')' a sign belongs to the number that follows it
+        # no sign after ')': the inputs stay those the figures were measured on
         # and a chain of divisions could round to zero in bc's 20 decimals
         ops = "*/" if parts[-1][0].endswith(")") else "+-*/"
         if len(parts) > 1 and parts[-2][0] == "/":

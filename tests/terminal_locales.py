@@ -5,7 +5,9 @@ typed reaches them as typed.
   terminal_locales.py BASIC ADVANCED
 """
 
+import atexit
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -25,6 +27,7 @@ def big5_locale_env():
     global _big5_env
     if _big5_env is None:
         root = tempfile.mkdtemp()
+        atexit.register(shutil.rmtree, root, ignore_errors=True)
         subprocess.run(["localedef", "-i", "zh_TW", "-f", "BIG5", os.path.join(root, "zh_TW.BIG5")],
                        check=True, capture_output=True)
         _big5_env = {"LOCPATH": root}
