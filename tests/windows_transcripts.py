@@ -35,10 +35,26 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+# cmd's status when it could not start a program: under a heavy load Wine
+# now and then fails to, and such runs are tried again.
+NOT_STARTED = 9009
+
+
 def run_under_wine(runs, code_page, args=""):
     """Runs (program, stdin) pairs with the same arguments in one batch
     file, in a console set to the code page; returns their (stdout, status)
     pairs."""
+    results = run_batch(runs, code_page, args)
+    for _ in range(2):
+        again = [i for i, (_, status) in enumerate(results) if status == NOT_STARTED]
+        if not again:
+            break
+        for i, result in zip(again, run_batch([runs[i] for i in again], code_page, args)):
+            results[i] = result
+    return results
+
+
+def run_batch(runs, code_page, args):
     with tempfile.TemporaryDirectory(prefix="wine-", dir=os.getcwd()) as work:
         lines = ["@echo off", "chcp %d >nul" % code_page]
         for i, (program, stdin) in enumerate(runs):
