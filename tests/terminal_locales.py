@@ -63,6 +63,8 @@ class Locales(unittest.TestCase):
                 term.wait_for(b" 6.000000 4.000000 2.000000 - 3.000000 * + 9.000000 3.000000 / +")
                 term.wait_for(encode("->运算结果为：15.000000", gbk))
                 term.wait_for(encode("中缀表达式：    ->", gbk))
+                if locale == "C.UTF-8":
+                    term.wait_for_line_editor()  # or the key may reach the terminal's own
                 term.type(CTRL_D)
                 term.wait_for(b"\r\n")  # the output ends its line
                 self.assertEqual(term.process.wait(timeout=10), 0)
