@@ -60,7 +60,7 @@ void advanced_steps_row(advanced_steps *steps, std::string symbol, const operato
     try {
         step_table *table = &steps->table;
         auto number = [](double value) { return step_number(value); };
-        step_table_add(table, {std::to_string(table->rows.size() + table->rows_left_out + 1),
+        step_table_add(table, {step_table_next_step(table),
                                std::move(symbol), steps->applied,
                                step_cell_stack(ops->top, step_symbol, ellipsis(steps)),
                                step_cell_stack(operands->top, number, ellipsis(steps))});

@@ -12,11 +12,6 @@ const std::string &ellipsis(const basic_steps *steps)
     return text_get(steps->texts, text_steps_ellipsis);
 }
 
-std::string next_step(const step_table *table)
-{
-    return std::to_string(table->rows.size() + table->rows_left_out + 1);
-}
-
 // The symbols of a text, spaced, as a cell: the last of them behind the
 // ellipsis when they are many.
 std::string spaced(const basic_steps *steps, std::string_view text)
@@ -41,7 +36,7 @@ void conversion_row(basic_steps *steps, std::string symbol, bool popped,
     step_table *table = &steps->conversion;
     if (step_table_left_out(table))
         return;
-    step_table_add(table, {next_step(table), std::move(symbol),
+    step_table_add(table, {step_table_next_step(table), std::move(symbol),
                            popped ? spaced(steps, postfix.substr(step_start)) : "",
                            step_cell_stack(ops, step_symbol, ellipsis(steps)),
                            spaced(steps, postfix)});
@@ -53,7 +48,7 @@ void evaluation_row(basic_steps *steps, char c, const std::string &operation,
 {
     step_table *table = &steps->evaluation;
     auto number = [](int32_t value) { return step_number(value); };
-    step_table_add(table, {next_step(table), step_symbol(c), operation,
+    step_table_add(table, {step_table_next_step(table), step_symbol(c), operation,
                            step_cell_stack(operands, number, ellipsis(steps))});
 }
 

@@ -177,6 +177,11 @@ bool step_table_left_out(step_table *table)
     return true;
 }
 
+std::string step_table_next_step(const step_table *table)
+{
+    return std::to_string(table->rows.size() + table->rows_left_out + 1);
+}
+
 void step_table_add(step_table *table, step_row row)
 {
     if (!step_table_left_out(table))

@@ -48,6 +48,9 @@ bool step_table_left_out(step_table *table);
 
 void step_table_add(step_table *table, step_row row);
 
+// The number of the next step, as its cell: rows left out count too.
+std::string step_table_next_step(const step_table *table);
+
 // Lays the table out for the console, in columns of display width: a wide
 // (CJK) character takes two columns, others one. Where the rows are wider
 // than step_line_width, the widest columns past the fixed ones narrow, and
