@@ -64,8 +64,7 @@ const char *const utf8_texts[text_count] = {
     "\n"
     "退出状态：0 输入结束；1 内存不足或读写出错；2 参数错误。\n",
     "%s：无法识别的选项 '%s'\n请尝试执行 '%s --help' 来获取更多信息。\n",
-    "%s：无效的表格格式 '%s'（可用 text、tsv 或 markdown）\n"
-    "请尝试执行 '%s --help' 来获取更多信息。\n",
+    "%s：无效的表格格式 '%s'（可用 text、tsv 或 markdown）\n请尝试执行 '%s --help' 来获取更多信息。\n",
     "转换过程：",
     "求值过程：",
     "步骤",
