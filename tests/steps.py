@@ -339,7 +339,7 @@ ENDINGS = [
         "| 1000 | 1 |  | 500 1 |", "", "其余步骤从略：201", "", "结果为：601")),
 ]
 
-LONG = b"1.5+(2.25*(3-(4/(5+(6*(7-(8+(9-10.125)))))))) - -3e2=\\n"
+LONG = b"1.5+(2.25*(3-(4/(5+(6*(7-(8+(9-10.125)))))))) - -3e2=\n"
 DEEP_BASIC = b"1*(2+(3*(4+(5*(6+(7*(8+(9*(1+(2*(3+(4*(5+6)))))))))))))#"
 
 
@@ -355,6 +355,13 @@ def text_tables(output):
     last note."""
     return [block.split("\n") for block in
             re.findall(r"^步骤  .*?(?=\n\n|\n?\Z)", output, re.M | re.S)]
+
+
+def column_bounds(headings):
+    """Where each column starts and ends, in display columns: from the first
+    line of the headings (each heading starts on it, whole or not)."""
+    starts = [display_width(headings[:m.start()], False) for m in re.finditer(r"\S+", headings)]
+    return list(zip(starts, starts[1:] + [10**6]))
 
 
 def cut(line, start, end):
@@ -523,12 +530,8 @@ class Steps(unittest.TestCase):
                         if row[0] == "":
                             self.assertEqual(line.strip(), row[1])
                         else:
-                            self.assertEqual(row, self.text_cells(table[0], line))
-
-    def text_cells(self, headings, line):
-        starts = [display_width(headings[:m.start()], False) for m in re.finditer(r"\S+", headings)]
-        bounds = starts + [10**6]
-        return [cut(line, a, b) for a, b in zip(bounds, bounds[1:])]
+                            self.assertEqual(row, [cut(line, start, end)
+                                                   for start, end in column_bounds(table[0])])
 
     def test_tsv_and_markdown_keep_every_entry(self):
         out = run(BASIC, DEEP_BASIC, steps="--steps=tsv")[0].decode()
@@ -559,19 +562,23 @@ class Steps(unittest.TestCase):
                         self.check_wrapped(table, want, stacks)
 
     def check_wrapped(self, table, cells, stacks):
-        headings = table[0]
-        starts = [display_width(headings[:m.start()], False) for m in re.finditer(r"\S+", headings)]
-        bounds = starts + [10**6]
+        """`table`, the lines of a text table, holds `cells`: the lines of a
+        row start with its step number, and each cell is cut into them."""
+        bounds = column_bounds(table[0])
         notes = [row[1] for row in cells if row[0] == ""]
         body = table[:len(table) - len(notes)]
         self.assertEqual([line.strip() for line in table[len(body):]], notes)
-        rows = self.group_rows(body, starts)
+        rows = [[]]  # the lines of the headings, then of each row
+        for line in body:
+            if rows[-1] and cut(line, *bounds[0]) != "":
+                rows.append([])
+            rows[-1].append(line)
         self.assertEqual(len(rows), len(cells) - len(notes))
         for row_lines, want in zip(rows, cells):
-            for column, cell in enumerate(want):
-                parts = [cut(line, a, b) for line in row_lines
-                         for a, b in [(bounds[column], bounds[column + 1])]]
+            for (start, end), cell in zip(bounds, want):
+                parts = [cut(line, start, end) for line in row_lines]
                 parts = [part for part in parts if part]
+                column = bounds.index((start, end))
                 with self.subTest(cell=cell):
                     if column in stacks and parts and parts[0].startswith("…"):
                         parts[0] = parts[0][1:].strip()
@@ -582,15 +589,21 @@ class Steps(unittest.TestCase):
                     else:
                         self.assertTrue(rejoined(parts, cell), parts)
 
-    def group_rows(self, body, starts):
-        """The lines of the headings, then of each row: a row starts with
-        its step number."""
-        rows = [[]]
-        for line in body:
-            if rows[-1] and cut(line, 0, starts[1]) != "":
-                rows.append([])
-            rows[-1].append(line)
-        return rows
+    def test_each_table_takes_the_width_of_the_window_as_it_is(self):
+        term = Terminal(ADVANCED, shell='unset COLUMNS; exec "$1" --steps')
+        self.addCleanup(term.close)
+        for columns in [40, 200, 60]:
+            term.wait_for(LABEL)
+            term.wait_for_line_editor()
+            fcntl.ioctl(term.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+            term.type(LONG.replace(b"\n", b"\r"))
+            term.wait_for("结果为：306.6847826086956\r\n".encode())
+            shown = term.screen[:term.seen].decode()
+            table = shown[shown.rindex("步骤"):].split("\r\n")
+            self.assertEqual(max(display_width(line, False) for line in table), {
+                40: 39, 200: 123, 60: 59}[columns])
+        term.type(b"\x04")  # Ctrl-D
+        self.assertEqual(term.process.wait(timeout=10), 0)
 
     def test_the_width_comes_from_columns_then_the_window(self):
         # a pipe keeps 79 columns whatever COLUMNS says
