@@ -575,10 +575,9 @@ class Steps(unittest.TestCase):
             rows[-1].append(line)
         self.assertEqual(len(rows), len(cells) - len(notes))
         for row_lines, want in zip(rows, cells):
-            for (start, end), cell in zip(bounds, want):
+            for column, ((start, end), cell) in enumerate(zip(bounds, want)):
                 parts = [cut(line, start, end) for line in row_lines]
                 parts = [part for part in parts if part]
-                column = bounds.index((start, end))
                 with self.subTest(cell=cell):
                     if column in stacks and parts and parts[0].startswith("…"):
                         parts[0] = parts[0][1:].strip()
