@@ -31,6 +31,7 @@ enum text_id {
     text_basic_help,
     text_advanced_help,
     text_unrecognized_option,  // "%s": the program's name, the argument, the name
+    text_unknown_steps_format, // "%s": the program's name, the format, the name
     text_steps_conversion,   // the titles and headings of the tables of steps
     text_steps_evaluation,
     text_steps_step,
