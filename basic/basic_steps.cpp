@@ -16,16 +16,14 @@ const std::string &ellipsis(const basic_steps *steps)
 // ellipsis when they are many.
 std::string spaced(const basic_steps *steps, std::string_view text)
 {
-    size_t from = text.size(), size = 0;
-    while (from > 0 && size <= steps->cell_max)
-        size += step_symbol(text[--from]).size() + 1;
-    std::string cell = from > 0 ? ellipsis(steps) : "";
-    for (; from < text.size(); from++) {
-        if (!cell.empty())
-            cell += ' ';
-        cell += step_symbol(text[from]);
-    }
-    return cell;
+    size_t from = text.size();
+    auto earlier = [text, &from](std::string *symbol) {
+        if (from == 0)
+            return false;
+        *symbol = step_symbol(text[--from]);
+        return true;
+    };
+    return step_cell_last(earlier, ellipsis(steps), steps->cell_max);
 }
 
 // The operators let out in this step are what it added to the postfix

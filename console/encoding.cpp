@@ -228,18 +228,6 @@ const gbk_pair gbk_table[] = {
     {0xFF1B, 0xA3BB},  // ；
 };
 
-// Reads one code point and moves past it.
-uint32_t utf8_next(const unsigned char **p)
-{
-    const unsigned char *s = *p;
-    int extra = s[0] >= 0xF0 ? 3 : s[0] >= 0xE0 ? 2 : s[0] >= 0xC0 ? 1 : 0;
-    uint32_t cp = s[0] & (0x7F >> extra);
-    for (int i = 1; i <= extra; i++)
-        cp = cp << 6 | (s[i] & 0x3F);
-    *p = s + 1 + extra;
-    return cp;
-}
-
 }  // namespace
 
 text_encoding encoding_for_codeset(const char *codeset)
@@ -264,6 +252,20 @@ text_encoding encoding_for_locale_name(const char *name)
     return encoding_for_codeset(codeset.c_str());
 }
 
+uint32_t utf8_decode(std::string_view text, size_t *size)
+{
+    unsigned char lead = static_cast<unsigned char>(text[0]);
+    size_t n = std::min<size_t>(lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4,
+                                text.size());
+    *size = n;
+    if (n == 1)
+        return lead;
+    uint32_t cp = lead & (0x7F >> n);
+    for (size_t i = 1; i < n; i++)
+        cp = cp << 6 | (static_cast<unsigned char>(text[i]) & 0x3F);
+    return cp;
+}
+
 bool gbk_from_code_point(uint32_t code_point, uint16_t *gbk)
 {
     auto at = std::lower_bound(std::begin(gbk_table), std::end(gbk_table), code_point,
@@ -279,9 +281,10 @@ std::string encode_text(const char *utf8, text_encoding encoding)
     if (encoding == text_encoding::utf8)
         return utf8;
     std::string out;
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(utf8);
-    while (*p != 0) {
-        uint32_t cp = utf8_next(&p);
+    for (std::string_view rest = utf8; !rest.empty();) {
+        size_t size;
+        uint32_t cp = utf8_decode(rest, &size);
+        rest.remove_prefix(size);
         uint16_t gbk = 0;
         if (cp < 0x80)
             out += static_cast<char>(cp);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 enum class text_encoding { utf8, gbk };
 
@@ -19,6 +21,11 @@ text_encoding console_encoding();
 
 // The two GBK bytes of a code point the texts use; false for others.
 bool gbk_from_code_point(uint32_t code_point, uint16_t *gbk);
+
+// The code point that starts the UTF-8 `text` (not empty), and in `*size`
+// its bytes; a sequence cut short by the end of `text` is decoded as far as
+// it goes, and a byte that starts none is a character of its own.
+uint32_t utf8_decode(std::string_view text, size_t *size);
 
 // Our own texts are valid UTF-8; they come out in the chosen encoding.
 std::string encode_text(const char *utf8, text_encoding encoding);

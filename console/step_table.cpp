@@ -10,18 +10,6 @@
 
 namespace {
 
-// Bytes of the character that starts `text`.
-size_t char_size(std::string_view text, text_encoding encoding)
-{
-    unsigned char lead = text[0];
-    size_t size;
-    if (encoding == text_encoding::gbk)
-        size = lead >= 0x81 ? 2 : 1;
-    else
-        size = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    return std::min(size, text.size());
-}
-
 // The wide characters of East Asian scripts, as terminals show them.
 bool is_wide(uint32_t cp)
 {
@@ -33,25 +21,33 @@ bool is_wide(uint32_t cp)
            (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
 }
 
+// The character that starts `text`: its bytes, and the columns it takes.
 // A GBK console gives every double-byte character two columns; a UTF-8
 // terminal gives two to the wide ones alone.
-int char_width(std::string_view ch, text_encoding encoding)
+struct character {
+    size_t size;
+    int width;
+};
+
+character char_at(std::string_view text, text_encoding encoding)
 {
-    if (encoding == text_encoding::gbk || ch.size() == 1)
-        return static_cast<int>(ch.size());
-    uint32_t cp = static_cast<unsigned char>(ch[0]) & (0x7F >> ch.size());
-    for (size_t i = 1; i < ch.size(); i++)
-        cp = cp << 6 | (static_cast<unsigned char>(ch[i]) & 0x3F);
-    return is_wide(cp) ? 2 : 1;
+    if (encoding == text_encoding::gbk) {
+        size_t size = static_cast<unsigned char>(text[0]) >= 0x81 ? std::min<size_t>(2, text.size())
+                                                                  : 1;
+        return {size, static_cast<int>(size)};
+    }
+    size_t size;
+    uint32_t cp = utf8_decode(text, &size);
+    return {size, size > 1 && is_wide(cp) ? 2 : 1};
 }
 
 int text_width(std::string_view text, text_encoding encoding)
 {
     int width = 0;
-    while (!text.empty()) {
-        size_t size = char_size(text, encoding);
-        width += char_width(text.substr(0, size), encoding);
-        text.remove_prefix(size);
+    for (size_t at = 0; at < text.size();) {
+        character ch = char_at(text.substr(at), encoding);
+        width += ch.width;
+        at += ch.size;
     }
     return width;
 }
@@ -71,14 +67,6 @@ column_kind kind_of(const step_table *table, size_t column)
         return column_kind::wrapped;
     return column_kind::tail;
 }
-
-struct layout {
-    const step_table *table;
-    const std::string *ellipsis;
-    text_encoding encoding;
-    int width;                // of a line
-    std::vector<int> widths;  // of each column
-};
 
 // The entries of a recorded cell without the ellipsis of the recording.
 std::string_view entries_of(std::string_view cell, const std::string &ellipsis)
@@ -102,81 +90,106 @@ bool breaks_after(std::string_view text, size_t at)
            (before >= 'a' && before <= 'z' && before != 'e');
 }
 
-// The length of the first line of `text` in `width` columns, and in `rest`
-// where the next one starts: after the last space that fits, else after
-// the last '=' or operator, else after the last character that fits (at
-// least one).
-size_t line_of(std::string_view text, int width, text_encoding encoding, size_t *rest)
+// What laying a cell out needs to know of it, found in one walk over it.
+struct cell_measure {
+    int width;         // of the whole text
+    int widest_piece;  // from a break to the next: the least a wrapped cell takes
+    int last_entry;    // the width after the last space
+    bool one_entry;    // there is no space
+    int widest_char;   // the least any column takes
+};
+
+cell_measure measure(std::string_view text, text_encoding encoding)
+{
+    cell_measure m{0, 0, 0, true, 0};
+    int piece = 0;
+    for (size_t at = 0; at < text.size();) {
+        character ch = char_at(text.substr(at), encoding);
+        m.width += ch.width;
+        m.widest_char = std::max(m.widest_char, ch.width);
+        if (text[at] == ' ') {
+            piece = 0;
+            m.last_entry = 0;
+            m.one_entry = false;
+        } else {
+            piece += ch.width;
+            m.last_entry += ch.width;
+            m.widest_piece = std::max(m.widest_piece, piece);
+            if (ch.size == 1 && breaks_after(text, at))
+                piece = 0;
+        }
+        at += ch.size;
+    }
+    return m;
+}
+
+struct layout {
+    const step_table *table;
+    const std::string *ellipsis;
+    text_encoding encoding;
+    int width;                // of a line
+    std::vector<int> widths;  // of each column
+    // Of each cell, measured once: the headings', then each row's.
+    std::vector<std::vector<cell_measure>> measures;
+};
+
+// A line of a cell as it is shown, and the columns it takes.
+struct line_part {
+    std::string_view text;
+    int width;
+};
+
+// The first line of `text` in `width` columns, and in `rest` where the next
+// one starts: after the last space that fits, else after the last '=' or
+// operator, else after the last character that fits (at least one).
+line_part line_of(std::string_view text, int width, text_encoding encoding, size_t *rest)
 {
     size_t space = std::string_view::npos, other = std::string_view::npos;
-    int used = 0;
+    int used = 0, used_to_space = 0, used_to_other = 0;
     size_t at = 0;
     while (at < text.size()) {
-        size_t size = char_size(text.substr(at), encoding);
-        if (text[at] == ' ' && at > 0)
+        character ch = char_at(text.substr(at), encoding);
+        if (text[at] == ' ' && at > 0) {
             space = at;
-        used += char_width(text.substr(at, size), encoding);
+            used_to_space = used;
+        }
+        used += ch.width;
         if (used > width) {
             if (space != std::string_view::npos) {
                 *rest = space + 1;
-                return space;
+                return {text.substr(0, space), used_to_space};
             }
-            if (other != std::string_view::npos)
+            int shown = used - ch.width;
+            if (other != std::string_view::npos) {
                 at = other;
-            else if (at == 0)
-                at = size;
+                shown = used_to_other;
+            } else if (at == 0) {
+                at = ch.size;
+                shown = used;
+            }
             *rest = at;
-            return at;
+            return {text.substr(0, at), shown};
         }
-        at += size;
-        if (size == 1 && breaks_after(text, at - 1))
+        at += ch.size;
+        if (ch.size == 1 && breaks_after(text, at - 1)) {
             other = at;
+            used_to_other = used;
+        }
     }
     *rest = at;
-    return at;
+    return {text, used};
 }
 
 // `text` in lines of `width` columns; an empty text is one empty line.
-std::vector<std::string_view> wrap(std::string_view text, int width, text_encoding encoding)
+std::vector<line_part> wrap(std::string_view text, int width, text_encoding encoding)
 {
-    std::vector<std::string_view> lines;
+    std::vector<line_part> lines;
     do {
         size_t rest;
-        lines.push_back(text.substr(0, line_of(text, width, encoding, &rest)));
+        lines.push_back(line_of(text, width, encoding, &rest));
         text.remove_prefix(rest);
     } while (!text.empty());
     return lines;
-}
-
-// The widest part of a text that wrapping keeps on one line when it can:
-// from a break to the next.
-int widest_piece(std::string_view text, text_encoding encoding)
-{
-    int widest = 0, piece = 0;
-    for (size_t at = 0; at < text.size();) {
-        size_t size = char_size(text.substr(at), encoding);
-        if (text[at] == ' ') {
-            piece = 0;
-        } else {
-            piece += char_width(text.substr(at, size), encoding);
-            widest = std::max(widest, piece);
-            if (size == 1 && breaks_after(text, at))
-                piece = 0;
-        }
-        at += size;
-    }
-    return widest;
-}
-
-int widest_char(std::string_view text, text_encoding encoding)
-{
-    int widest = 0;
-    for (size_t at = 0; at < text.size();) {
-        size_t size = char_size(text.substr(at), encoding);
-        widest = std::max(widest, char_width(text.substr(at, size), encoding));
-        at += size;
-    }
-    return widest;
 }
 
 // The narrowest a column gets before anything breaks: its heading, and
@@ -188,18 +201,12 @@ int narrowest(const layout *l, size_t column, int natural)
     if (kind == column_kind::fixed)
         return natural;
     int ellipsis = text_width(*l->ellipsis, l->encoding) + 1;
-    int least = text_width(l->table->headings[column], l->encoding);
-    for (const step_row &row : l->table->rows) {
-        std::string_view cell = row[column];
-        int fits;
-        if (kind == column_kind::wrapped) {
-            fits = widest_piece(cell, l->encoding);
-        } else {
-            size_t space = cell.rfind(' ');
-            fits = space == std::string_view::npos
-                ? text_width(cell, l->encoding)
-                : ellipsis + text_width(cell.substr(space + 1), l->encoding);
-        }
+    int least = l->measures[0][column].width;
+    for (size_t row = 1; row < l->measures.size(); row++) {
+        const cell_measure &m = l->measures[row][column];
+        int fits = kind == column_kind::wrapped ? m.widest_piece
+                 : m.one_entry                  ? m.width
+                                                : ellipsis + m.last_entry;
         least = std::max(least, fits);
     }
     return least;
@@ -208,10 +215,10 @@ int narrowest(const layout *l, size_t column, int natural)
 // The narrowest a column can get at all: its widest character.
 int thinnest(const layout *l, size_t column)
 {
-    int least = widest_char(l->table->headings[column], l->encoding);
-    for (const step_row &row : l->table->rows)
-        least = std::max(least, widest_char(row[column], l->encoding));
-    return std::max(least, 1);
+    int least = 1;
+    for (const std::vector<cell_measure> &row : l->measures)
+        least = std::max(least, row[column].widest_char);
+    return least;
 }
 
 // Narrows the widest of the columns that `may` narrow, a column at a time,
@@ -231,19 +238,24 @@ void narrow(layout *l, const std::vector<int> &least, bool fixed_too, int *total
     }
 }
 
-// Natural widths; then the widest of the other columns narrowed until the
-// lines fit, as far as no entry breaks; then, if need be, any column as
-// far as no character breaks.
+// Measures every cell; natural widths; then the widest of the other
+// columns narrowed until the lines fit, as far as no entry breaks; then, if
+// need be, any column as far as no character breaks.
 void layout_columns(layout *l)
 {
     const step_table *t = l->table;
     size_t columns = t->headings.size();
+    l->measures.assign(t->rows.size() + 1, std::vector<cell_measure>(columns));
+    for (size_t c = 0; c < columns; c++) {
+        l->measures[0][c] = measure(t->headings[c], l->encoding);
+        for (size_t row = 0; row < t->rows.size(); row++)
+            l->measures[row + 1][c] = measure(t->rows[row][c], l->encoding);
+    }
     l->widths.assign(columns, 0);
     int total = 2 * (static_cast<int>(columns) - 1);
     for (size_t c = 0; c < columns; c++) {
-        l->widths[c] = text_width(t->headings[c], l->encoding);
-        for (const step_row &row : t->rows)
-            l->widths[c] = std::max(l->widths[c], text_width(row[c], l->encoding));
+        for (const std::vector<cell_measure> &row : l->measures)
+            l->widths[c] = std::max(l->widths[c], row[c].width);
         total += l->widths[c];
     }
     if (total <= l->width)
@@ -258,10 +270,10 @@ void layout_columns(layout *l)
 }
 
 // The last entries of a list that fit in `width` columns behind the
-// ellipsis; at least the last one.
-std::string shorten(const layout *l, std::string_view cell, int width)
+// ellipsis; at least the last one. `whole` is the list's own width.
+std::string shorten(const layout *l, std::string_view cell, int whole, int width)
 {
-    if (text_width(cell, l->encoding) <= width)
+    if (whole <= width)
         return std::string(cell);
     std::string_view entries = entries_of(cell, *l->ellipsis);
     bool recorded_cut = entries.size() < cell.size();
@@ -281,16 +293,18 @@ std::string shorten(const layout *l, std::string_view cell, int width)
     return *l->ellipsis + " " + std::string(entries.substr(start));
 }
 
-// The lines of each cell of a row; a list shortened first.
-void put_row(writer *out, const layout *l, const step_row &cells, bool headings)
+// The lines of each cell of a row (`row` 0 is the headings'); a list
+// shortened first.
+void put_row(writer *out, const layout *l, const step_row &cells, size_t row)
 {
     size_t columns = cells.size();
     std::vector<std::string> shown(columns);
-    std::vector<std::vector<std::string_view>> parts(columns);
+    std::vector<std::vector<line_part>> parts(columns);
     size_t height = 1;
     for (size_t c = 0; c < columns; c++) {
-        bool list = !headings && kind_of(l->table, c) == column_kind::tail;
-        shown[c] = list ? shorten(l, cells[c], l->widths[c]) : cells[c];
+        bool list = row > 0 && kind_of(l->table, c) == column_kind::tail;
+        shown[c] = list ? shorten(l, cells[c], l->measures[row][c].width, l->widths[c])
+                        : cells[c];
         parts[c] = wrap(shown[c], l->widths[c], l->encoding);
         height = std::max(height, parts[c].size());
     }
@@ -299,13 +313,13 @@ void put_row(writer *out, const layout *l, const step_row &cells, bool headings)
         line.clear();
         size_t pending = 0;  // the padding that waits for a cell after it
         for (size_t c = 0; c < columns; c++) {
-            std::string_view part = n < parts[c].size() ? parts[c][n] : std::string_view();
-            if (!part.empty()) {
+            line_part part = n < parts[c].size() ? parts[c][n] : line_part{{}, 0};
+            if (!part.text.empty()) {
                 line.append(pending, ' ');
-                line += part;
+                line += part.text;
                 pending = 0;
             }
-            pending += l->widths[c] - text_width(part, l->encoding) + 2;
+            pending += l->widths[c] - part.width + 2;
         }
         writer_put(out, line);
         writer_put_char(out, '\n');
@@ -317,10 +331,10 @@ void put_row(writer *out, const layout *l, const step_row &cells, bool headings)
 void put_note(writer *out, const layout *l, const std::string &note)
 {
     int indent = l->widths[0] + 2;
-    int width = std::max(l->width - indent, widest_char(note, l->encoding));
-    for (std::string_view part : wrap(note, width, l->encoding)) {
+    int width = std::max(l->width - indent, measure(note, l->encoding).widest_char);
+    for (line_part part : wrap(note, width, l->encoding)) {
         writer_put(out, std::string(indent, ' '));
-        writer_put(out, part);
+        writer_put(out, part.text);
         writer_put_char(out, '\n');
     }
 }
@@ -375,7 +389,7 @@ std::string markdown_escaped(std::string_view text, text_encoding encoding)
 {
     std::string escaped;
     for (size_t at = 0; at < text.size();) {
-        size_t size = char_size(text.substr(at), encoding);
+        size_t size = char_at(text.substr(at), encoding).size;
         if (size == 1 && text[at] != '\0' && std::strchr("\\`*_[]<>&~|$", text[at]) != nullptr)
             escaped += '\\';
         escaped.append(text.substr(at, size));
@@ -448,16 +462,16 @@ void step_table_add(step_table *table, step_row row)
 
 void step_table_print(writer *out, const step_table *table, const text_set *texts, int width)
 {
-    layout l{table, &text_get(texts, text_steps_ellipsis), texts->encoding, width, {}};
+    layout l{table, &text_get(texts, text_steps_ellipsis), texts->encoding, width, {}, {}};
     layout_columns(&l);
     if (!table->title.empty())
-        for (std::string_view part : wrap(table->title, width, l.encoding)) {
-            writer_put(out, part);
+        for (line_part part : wrap(table->title, width, l.encoding)) {
+            writer_put(out, part.text);
             writer_put_char(out, '\n');
         }
-    put_row(out, &l, table->headings, true);
-    for (const step_row &row : table->rows)
-        put_row(out, &l, row, false);
+    put_row(out, &l, table->headings, 0);
+    for (size_t row = 0; row < table->rows.size(); row++)
+        put_row(out, &l, table->rows[row], row + 1);
     for (const std::string &note : notes_of(table, texts))
         put_note(out, &l, note);
 }

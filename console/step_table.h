@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using step_row = std::vector<std::string>;
@@ -105,24 +106,47 @@ std::string step_operation(const std::string &a, int op, const std::string &b,
 void step_cell_add(std::string *cell, std::string_view entry, const std::string &ellipsis,
                    size_t max = step_cell_max);
 
-// A stack as a cell, bottom to top: `top` is the top node of a chain linked
-// downwards through `next`, and `entry` makes a node's value into text. Only
-// the topmost entries that fit in `max` bytes are walked.
-template <typename Node, typename Entry>
-std::string step_cell_stack(const Node *top, Entry entry, const std::string &ellipsis,
-                            size_t max = step_cell_max)
+// A cell of entries, spaced, made from its last entry back: `earlier`
+// gives the entry before those it gave so far, or false when there is none.
+// Only the last entries that fit in `max` bytes are taken (and one more);
+// the ones before them give way to the ellipsis.
+template <typename Earlier>
+std::string step_cell_last(Earlier earlier, const std::string &ellipsis,
+                           size_t max = step_cell_max)
 {
     std::vector<std::string> shown;
+    std::string entry;
     size_t size = 0;
-    for (; top != nullptr && size <= max; top = top->next) {
-        shown.push_back(entry(top->value));
-        size += shown.back().size() + 1;
+    bool cut = false;
+    while (earlier(&entry)) {
+        if (size > max) {
+            cut = true;
+            break;
+        }
+        size += entry.size() + 1;
+        shown.push_back(std::move(entry));
     }
-    std::string cell = top != nullptr ? ellipsis : "";
+    std::string cell = cut ? ellipsis : "";
     for (auto e = shown.rbegin(); e != shown.rend(); ++e) {
         if (!cell.empty())
             cell += ' ';
         cell += *e;
     }
     return cell;
+}
+
+// A stack as a cell, bottom to top: `top` is the top node of a chain linked
+// downwards through `next`, and `entry` makes a node's value into text.
+template <typename Node, typename Entry>
+std::string step_cell_stack(const Node *top, Entry entry, const std::string &ellipsis,
+                            size_t max = step_cell_max)
+{
+    auto earlier = [&top, &entry](std::string *text) {
+        if (top == nullptr)
+            return false;
+        *text = entry(top->value);
+        top = top->next;
+        return true;
+    };
+    return step_cell_last(earlier, ellipsis, max);
 }
