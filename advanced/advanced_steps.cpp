@@ -3,6 +3,9 @@
 #include <new>
 #include <utility>
 
+// Recording never throws: a row that cannot be kept marks the table, which
+// is then not shown, and the run ends after the expression.
+
 namespace {
 
 const std::string &ellipsis(const advanced_steps *steps)
@@ -10,94 +13,119 @@ const std::string &ellipsis(const advanced_steps *steps)
     return text_get(steps->texts, text_steps_ellipsis);
 }
 
+// Bytes as a symbol of a table.
+std::string symbols_of(std::string_view text)
+{
+    std::string symbols;
+    for (char c : text)
+        symbols += step_symbol(c);
+    return symbols;
+}
+
+text_id ending_of(expression_end how)
+{
+    switch (how) {
+    case expression_end::result: return text_steps_result;
+    case expression_end::unmatched_close: return text_steps_unmatched;
+    case expression_end::unclosed_open: return text_steps_unclosed;
+    case expression_end::incomplete: return text_steps_incomplete;
+    default: return text_steps_wrong_symbol;
+    }
+}
+
+// The table after the expression's output: below the result line, which
+// ends mid-line, after an empty line; or to the caller that keeps it.
+// Nothing when nothing was read.
+bool show(advanced_steps *steps, bool mid_line)
+{
+    if (steps->rows_lost)
+        return false;
+    if (steps->table.rows.empty() && steps->table.rows_left_out == 0)
+        return true;
+    const run_options *options = steps->options;
+    if (options->tables != nullptr) {
+        options->tables->push_back(std::move(steps->table));
+        return true;
+    }
+    writer_put(steps->out, mid_line ? "\n\n" : "\n");
+    step_table_write(steps->out, &steps->table, steps->texts, options->format,
+                     run_line_width(options));
+    return true;
+}
+
 }  // namespace
 
-// Recording never throws: a row that cannot be kept marks the table, which
-// is then not shown, and the calculator goes on as without it.
-void advanced_steps_start(advanced_steps *steps, const text_set *texts,
+void advanced_steps_start(advanced_steps *steps, writer *out, const text_set *texts,
                           const run_options *options)
 {
-    auto word = [texts](text_id id) { return text_get(texts, id); };
+    steps->out = out;
     steps->texts = texts;
+    steps->options = options;
     steps->cell_max = options->tables != nullptr ? step_cell_max : step_cell_whole;
+    steps->failed = false;
+}
+
+void listen(advanced_steps *steps, const expression_started &)
+{
+    auto word = [steps](text_id id) { return text_get(steps->texts, id); };
     steps->applied.clear();
-    steps->mid_line = false;
-    steps->out_of_memory = false;
+    steps->rows_lost = false;
     try {
         step_table_start(&steps->table, "",
                          {word(text_steps_step), word(text_steps_read),
                           word(text_steps_popped_applied), word(text_steps_operator_stack),
                           word(text_steps_operand_stack)}, 2, 1);
     } catch (const std::bad_alloc &) {
-        steps->out_of_memory = true;
+        steps->rows_lost = true;
     }
 }
 
-apply_result advanced_steps_apply(advanced_steps *steps, link_stack<double> *operands,
-                                  int32_t op)
+void listen(advanced_steps *steps, const operator_applied<double> &event)
 {
-    applied<double> seen;
-    apply_result r = apply_operator(operands, op, &seen);
-    if (r != apply_result::done || step_table_full(&steps->table))
-        return r;
-    try {
-        std::string operation = step_operation(step_number(seen.a), op, step_number(seen.b),
-                                               step_number(seen.result));
-        step_cell_add(&steps->applied, operation, ellipsis(steps), steps->cell_max);
-    } catch (const std::bad_alloc &) {
-        steps->out_of_memory = true;
-    }
-    return r;
-}
-
-void advanced_steps_row(advanced_steps *steps, std::string symbol, const operator_stack *ops,
-                        const link_stack<double> *operands)
-{
-    if (step_table_left_out(&steps->table))
+    if (event.how != apply_result::done || step_table_full(&steps->table))
         return;
     try {
-        step_table *table = &steps->table;
+        const applied<double> &seen = event.seen;
+        std::string operation = step_operation(step_number(seen.a), event.op,
+                                               step_number(seen.b), step_number(seen.result));
+        step_cell_add(&steps->applied, operation, ellipsis(steps), steps->cell_max);
+    } catch (const std::bad_alloc &) {
+        steps->rows_lost = true;
+    }
+}
+
+void listen(advanced_steps *steps, const symbol_done<double> &event)
+{
+    step_table *table = &steps->table;
+    if (step_table_left_out(table))
+        return;
+    try {
         auto number = [](double value) { return step_number(value); };
         step_table_add(table, {step_table_next_step(table),
-                               std::move(symbol), steps->applied,
-                               step_cell_stack(ops->top, step_symbol, ellipsis(steps),
+                               event.number != nullptr ? step_number(*event.number)
+                                                       : symbols_of(event.read),
+                               steps->applied,
+                               step_cell_stack(event.ops->top, step_symbol, ellipsis(steps),
                                                steps->cell_max),
-                               step_cell_stack(operands->top, number, ellipsis(steps),
+                               step_cell_stack(event.operands->top, number, ellipsis(steps),
                                                steps->cell_max)});
         steps->applied.clear();
     } catch (const std::bad_alloc &) {
-        steps->out_of_memory = true;
+        steps->rows_lost = true;
     }
 }
 
-void advanced_steps_end(advanced_steps *steps, text_id why, double result, bool mid_line)
+void listen(advanced_steps *steps, const expression_ended<double> &event)
 {
+    if (event.how == expression_end::dropped)
+        return;
     try {
-        steps->table.ending = text_get(steps->texts, why);
-        if (why == text_steps_result)
-            steps->table.ending += step_number(result);
-        steps->mid_line = mid_line;
+        steps->table.ending = text_get(steps->texts, ending_of(event.how));
+        if (event.how == expression_end::result)
+            steps->table.ending += step_number(event.result);
+        if (!show(steps, event.how == expression_end::result))
+            steps->failed = true;
     } catch (const std::bad_alloc &) {
-        steps->out_of_memory = true;
+        steps->failed = true;
     }
-}
-
-bool advanced_steps_show(advanced_steps *steps, writer *out, const run_options *options)
-{
-    if (steps->out_of_memory)
-        return false;
-    if (steps->table.rows.empty() && steps->table.rows_left_out == 0)
-        return true;
-    try {
-        if (options->tables != nullptr) {
-            options->tables->push_back(std::move(steps->table));
-            return true;
-        }
-        writer_put(out, steps->mid_line ? "\n\n" : "\n");
-        step_table_write(out, &steps->table, steps->texts, options->format,
-                         run_line_width(options));
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    return true;
 }

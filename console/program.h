@@ -26,6 +26,15 @@ inline int run_line_width(const run_options *options)
     return options->line_width != nullptr ? options->line_width() : step_line_width;
 }
 
+// How a calculator's run ended: its own outcome, or the fault that stopped
+// it.
+enum class run_end { clean, unfinished, out_of_memory, read_failed };
+
+// The one place where a run's end becomes its exit status: 0 for a clean
+// end, 1 for an unfinished one, and 1 for a fault, which is reported on
+// standard error after the output so far.
+int run_status(writer *out, const text_set *texts, run_end how);
+
 // A calculator reading `in` and writing `out`; returns its exit status.
 using calculator_run = int(reader *in, writer *out, const text_set *texts,
                            const run_options *options);

@@ -51,9 +51,11 @@ struct applied {
 // An unknown operator, or one that finds fewer than two operands, is
 // refused and leaves the stack as it was: the readers let no such
 // expression through, and a refusal must never turn into a made-up value.
-// A division by zero takes its operands and pushes nothing.
+// A division by zero takes its operands and pushes nothing. Made inline
+// where it is used, as convert_operator is.
 template <typename T>
-apply_result apply_operator(link_stack<T> *operands, int op, applied<T> *seen)
+[[gnu::always_inline]] inline apply_result apply_operator(link_stack<T> *operands, int op,
+                                                          applied<T> *seen)
 {
     if (op != '+' && op != '-' && op != '*' && op != '/')
         return apply_result::unknown_operator;

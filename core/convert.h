@@ -48,8 +48,10 @@ inline void convert_open(operator_stack *ops)
 }
 
 // Every waiting operator of the same or a higher rank leaves before c enters.
+// Made inline where it is used, whatever the compiler weighs: a call for
+// each operator costs a calculator more than its own work on it.
 template <typename Emit>
-void convert_operator(operator_stack *ops, int32_t c, Emit &&emit)
+[[gnu::always_inline]] inline void convert_operator(operator_stack *ops, int32_t c, Emit &&emit)
 {
     for (int32_t top = convert_look(ops);
          is_arithmetic_operator(top) && operator_rank(top) >= operator_rank(c);

@@ -1,0 +1,208 @@
+// The advanced calculator's run: expressions that end with '=', read one
+// after another until the input ends; each operand and operator is told to
+// the listener in postfix order, and each operator carried out the moment
+// it leaves the operator stack. What is shown, and where, is the
+// listener's business (see events.h).
+#pragma once
+
+#include "apply.h"
+#include "convert.h"
+#include "events.h"
+#include "iobuf.h"
+#include "program.h"
+#include "scan.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <string_view>
+
+template <typename Listener>
+struct advanced_calculator {
+    reader *in;
+    Listener *listener;
+    operator_stack ops;
+    link_stack<double> operands;
+    std::string number_text;  // scratch for reading numbers
+    bool unfinished;          // the input ended inside an expression
+};
+
+// A push that found no memory ends the run: no result can be trusted.
+template <typename Listener>
+bool advanced_out_of_memory(const advanced_calculator<Listener> *calc)
+{
+    return calc->ops.failed || calc->operands.failed;
+}
+
+// A symbol dealt with: `read` is what was read for it.
+template <typename Listener>
+void advanced_done(advanced_calculator<Listener> *calc, std::string_view read,
+                   const double *number = nullptr)
+{
+    listen(calc->listener, symbol_done<double>{read, number, &calc->ops, &calc->operands});
+}
+
+// The expression ends at the symbol `read`.
+template <typename Listener>
+bool advanced_end(advanced_calculator<Listener> *calc, std::string_view read,
+                  expression_end how, double result = 0.0)
+{
+    advanced_done(calc, read);
+    listen(calc->listener, expression_ended<double>{how, result});
+    return true;
+}
+
+// The '=' after an operand: the operators left are carried out, unless a
+// '(' is still open.
+template <typename Listener, typename Emit>
+bool advanced_finish(advanced_calculator<Listener> *calc, Emit &emit)
+{
+    bool closed = convert_finish(&calc->ops, emit);
+    if (advanced_out_of_memory(calc))
+        return false;
+    if (!closed)
+        return advanced_end(calc, "=", expression_end::unclosed_open);
+    double result = 0.0;
+    stack_get_top(&calc->operands, &result);
+    return advanced_end(calc, "=", expression_end::result, result);
+}
+
+// Reads and evaluates one expression, up to its result or a fault in it.
+// False when the input ends first, or memory runs out; an end of input
+// after any symbol of the expression leaves it `unfinished`.
+template <typename Listener>
+bool advanced_expression(advanced_calculator<Listener> *calc)
+{
+    // Each operator is carried out the moment it leaves the stack; the
+    // reading below lets none through that finds fewer than two operands.
+    auto emit = [calc](int32_t op) {
+        if (advanced_out_of_memory(calc))
+            return;
+        listen(calc->listener, operator_emitted{op});
+        operator_applied<double> applied;
+        applied.op = op;
+        applied.how = apply_operator(&calc->operands, op, &applied.seen);
+        listen(calc->listener, applied);
+    };
+    // A number, or a ')' that closed a group, was just read: a sign now is
+    // an operator, and a number or a '(' has no place. Otherwise an operand
+    // must come: an operator, a ')' or the '=' has none.
+    bool after_operand = false;
+    calc->unfinished = false;
+    for (;;) {
+        if (advanced_out_of_memory(calc))
+            return false;
+        if (!after_operand) {
+            if (scan_skip_space(calc->in) == EOF)
+                return false;
+            bool first = !calc->unfinished;
+            calc->unfinished = true;
+            double number;
+            scan_result got = scan_real(calc->in, &number, &calc->number_text);
+            if (got == scan_result::end_of_input)
+                return false;
+            if (got == scan_result::bad_number)
+                return advanced_end(calc, calc->number_text, expression_end::wrong_symbol);
+            if (got == scan_result::value) {
+                listen(calc->listener, number_read<double>{number, 0});
+                if (!stack_push(&calc->operands, number))
+                    return false;
+                after_operand = true;
+                advanced_done(calc, calc->number_text, &number);
+            } else {
+                // No number stands here: the character is one that needs an
+                // operand before it, or a '('.
+                char c = static_cast<char>(scan_char(calc->in));
+                std::string_view read(&c, 1);
+                if (c == ')' && first)
+                    return advanced_end(calc, read, expression_end::unmatched_close);
+                if (c == '=')
+                    return advanced_end(calc, read, expression_end::incomplete);
+                if (c != '(')
+                    return advanced_end(calc, read, expression_end::wrong_symbol);
+                convert_open(&calc->ops);
+                advanced_done(calc, read);
+                continue;
+            }
+        }
+        int got = scan_char(calc->in);
+        if (got == EOF)
+            return false;
+        char c = static_cast<char>(got);
+        std::string_view read(&c, 1);
+        switch (c) {
+        case ')':
+            if (!convert_close(&calc->ops, emit))
+                return advanced_end(calc, read, expression_end::unmatched_close);
+            break;
+        case '+': case '-': case '*': case '/':
+            convert_operator(&calc->ops, c, emit);
+            after_operand = false;
+            break;
+        case '=':
+            return advanced_finish(calc, emit);
+        default:
+            return advanced_end(calc, read, expression_end::wrong_symbol);
+        }
+        advanced_done(calc, read);
+    }
+}
+
+// False when the input ends before the line does.
+inline bool advanced_discard_rest_of_line(reader *in)
+{
+    for (int c; (c = reader_get(in)) != EOF;)
+        if (c == '\n')
+            return true;
+    return false;
+}
+
+// One expression, then the rest of its line. An expression given up where
+// the input goes on is dropped. False when the input ends.
+template <typename Listener>
+bool advanced_answer(advanced_calculator<Listener> *calc)
+{
+    listen(calc->listener, expression_started{});
+    if (advanced_expression(calc)) {
+        calc->unfinished = false;
+        return advanced_discard_rest_of_line(calc->in);
+    }
+    if (reader_take_interrupt(calc->in)) {
+        listen(calc->listener, expression_ended<double>{expression_end::dropped, 0.0});
+        return true;
+    }
+    if (calc->unfinished && !advanced_out_of_memory(calc) && !calc->in->failed)
+        listen(calc->listener, expression_ended<double>{expression_end::incomplete, 0.0});
+    return false;
+}
+
+// Runs until the input ends, the listener stops listening, or a fault.
+template <typename Listener>
+run_end advanced_calculate(reader *in, Listener *listener)
+{
+    advanced_calculator<Listener> calc{in, listener, {}, {}, {}, false};
+    stack_init(&calc.ops);
+    stack_init(&calc.operands);
+    listen(listener, session_started{});
+    bool memory_ran_out = false;
+    try {
+        do {
+            stack_clear(&calc.ops);
+            stack_clear(&calc.operands);
+            stack_push<int32_t>(&calc.ops, bottom_mark);
+        } while (advanced_answer(&calc) && listener_check(listener) == listener_state::listening);
+        memory_ran_out = advanced_out_of_memory(&calc) ||
+                         listener_check(listener) == listener_state::out_of_memory;
+    } catch (const std::bad_alloc &) {
+        memory_ran_out = true;  // for the text of a number
+    }
+    stack_release(&calc.ops);
+    stack_release(&calc.operands);
+    run_end how = memory_ran_out ? run_end::out_of_memory
+                : in->failed     ? run_end::read_failed
+                : calc.unfinished ? run_end::unfinished
+                                  : run_end::clean;
+    listen(listener, session_ended{how == run_end::clean});
+    return how;
+}

@@ -1,0 +1,75 @@
+// The advanced calculator at the console: the banner, a prompt before each
+// expression, each operand and operator echoed as it comes out, the result
+// line or the message that ends the expression, and the line feed at the
+// end. Today's transcripts, byte for byte.
+#pragma once
+
+#include "events.h"
+#include "iobuf.h"
+#include "texts.h"
+
+struct advanced_echo {
+    reader *in;  // its prompt and continuation label, at a terminal
+    writer *out;
+    const text_set *texts;
+};
+
+inline void listen(advanced_echo *echo, const number_read<double> &event)
+{
+    writer_put_char(echo->out, ' ');
+    writer_put_real(echo->out, event.value);
+}
+
+inline void listen(advanced_echo *echo, const operator_emitted &event)
+{
+    writer_put_char(echo->out, ' ');
+    writer_put_char(echo->out, static_cast<char>(event.op));
+}
+
+inline void advanced_put_text(advanced_echo *echo, text_id id)
+{
+    writer_put(echo->out, text_get(echo->texts, id));
+}
+
+inline void listen(advanced_echo *echo, const session_started &)
+{
+    advanced_put_text(echo, text_banner);
+    reader_set_continuation(echo->in, text_get(echo->texts, text_continuation));
+    reader_catch_interrupts(echo->in);
+}
+
+inline void listen(advanced_echo *echo, const expression_started &)
+{
+    advanced_put_text(echo, text_prompt);
+    reader_prompt(echo->in, echo->out, text_get(echo->texts, text_label));
+}
+
+inline void listen(advanced_echo *echo, const expression_ended<double> &event)
+{
+    switch (event.how) {
+    case expression_end::result:
+        advanced_put_text(echo, text_converted);
+        advanced_put_text(echo, text_advanced_result);
+        writer_put_real(echo->out, event.result);
+        break;
+    case expression_end::wrong_symbol: advanced_put_text(echo, text_wrong_symbol); break;
+    case expression_end::unmatched_close: advanced_put_text(echo, text_unmatched_close); break;
+    case expression_end::unclosed_open: advanced_put_text(echo, text_unclosed_open); break;
+    case expression_end::incomplete: advanced_put_text(echo, text_incomplete); break;
+    case expression_end::dropped:
+        writer_put_char(echo->out, '\n');  // the next prompt on a fresh line
+        break;
+    default: break;
+    }
+}
+
+inline void listen(advanced_echo *echo, const session_ended &event)
+{
+    if (event.at_rest)
+        writer_put_char(echo->out, '\n');
+}
+
+inline listener_state listener_check(const advanced_echo *echo)
+{
+    return echo->out->failed ? listener_state::output_failed : listener_state::listening;
+}

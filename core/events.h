@@ -1,0 +1,122 @@
+// What a calculator tells as it works: plain records, one for each kind of
+// event, each handed to `listen(listener, event)`. A listener is any record
+// with a `listen` for the events it wants; the others pass it by. The
+// calculators are written once for any listener and know none of them: the
+// echo on the console, the tables of steps and the page are all listeners.
+// The listener is a template argument, so that a run without steps has
+// nothing to check and nothing to call for each symbol but its echo.
+#pragma once
+
+#include "apply.h"
+#include "convert.h"
+#include "stack.h"
+
+#include <cstdint>
+#include <string_view>
+
+// How an expression ended.
+enum class expression_end {
+    result,                 // with its value
+    division_by_zero,
+    wrong_symbol,           // a symbol that cannot stand where it is
+    unmatched_close,        // a ')' without its '('
+    unclosed_open,          // a '(' without its ')'
+    unmatched_parenthesis,  // either of the two, where they are not told apart
+    incomplete,             // an operand is missing, or the input ended inside it
+    dropped,                // given up (Ctrl-C): the input goes on
+};
+
+// Whether a listener takes more events, and if not, why.
+enum class listener_state { listening, out_of_memory, output_failed };
+
+struct session_started {};
+struct expression_started {};
+
+// An operand as read, in its place in the postfix order.
+template <typename T>
+struct number_read {
+    T value;
+    char symbol;  // the character it was read from, where it is one
+};
+
+// An operator that left the operator stack, in postfix order.
+struct operator_emitted {
+    int32_t op;
+};
+
+// An operator carried out on the operand stack: how, and with what.
+template <typename T>
+struct operator_applied {
+    int32_t op;
+    apply_result how;
+    applied<T> seen;
+};
+
+// A symbol has been dealt with: `read` is what was read for it (empty for
+// the end of input), `number` its value when it was a number, and the
+// stacks are as it left them; either may be null where a pass has no such
+// stack.
+template <typename T>
+struct symbol_done {
+    std::string_view read;
+    const T *number;
+    const operator_stack *ops;
+    const link_stack<T> *operands;
+};
+
+// The conversion to postfix order is over: `how` is `result` when the
+// whole postfix form was made, and `end_of_input` tells that the input
+// ended the expression where a mark would have.
+struct conversion_ended {
+    expression_end how;
+    bool end_of_input;
+};
+
+template <typename T>
+struct expression_ended {
+    expression_end how;
+    T result;  // for `result`
+};
+
+// `at_rest`: the input ended outside any expression, and nothing failed.
+struct session_ended {
+    bool at_rest;
+};
+
+// A listener takes the events it has a `listen` for; the rest pass by.
+template <typename Listener, typename Event>
+void listen(Listener *, const Event &)
+{
+}
+
+// Once a listener takes no more (memory ran out for what it keeps, or its
+// output failed), the calculator stops at the end of the expression; a
+// want of memory ends the run as the calculator's own would.
+template <typename Listener>
+listener_state listener_check(const Listener *)
+{
+    return listener_state::listening;
+}
+
+// Two listeners that hear every event, the first one first.
+template <typename First, typename Second>
+struct listener_pair {
+    First *first;
+    Second *second;
+};
+
+template <typename First, typename Second, typename Event>
+void listen(listener_pair<First, Second> *pair, const Event &event)
+{
+    listen(pair->first, event);
+    listen(pair->second, event);
+}
+
+template <typename First, typename Second>
+listener_state listener_check(const listener_pair<First, Second> *pair)
+{
+    listener_state first = listener_check(pair->first), second = listener_check(pair->second);
+    if (second == listener_state::out_of_memory || first == listener_state::listening)
+        return second;
+    return first;
+}
