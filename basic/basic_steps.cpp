@@ -1,9 +1,12 @@
 #include "basic_steps.h"
 
-#include "basic_passes.h"
+#include "convert.h"
 
 #include <new>
 #include <utility>
+
+// Recording never throws: a row that cannot be kept marks the tables,
+// which are then not shown, and the run ends with the want of memory.
 
 namespace {
 
@@ -29,35 +32,89 @@ std::string spaced(const basic_steps *steps, std::string_view text)
 // The operators let out in this step are what it added to the postfix
 // text, unless it read an operand.
 void conversion_row(basic_steps *steps, std::string symbol, bool popped,
-                    const stack_node<int32_t> *ops, std::string_view postfix, size_t step_start)
+                    const stack_node<int32_t> *ops)
 {
     step_table *table = &steps->conversion;
     if (step_table_left_out(table))
         return;
+    std::string_view postfix = steps->postfix;
     step_table_add(table, {step_table_next_step(table), std::move(symbol),
-                           popped ? spaced(steps, postfix.substr(step_start)) : "",
+                           popped ? spaced(steps, postfix.substr(steps->step_start)) : "",
                            step_cell_stack(ops, step_symbol, ellipsis(steps), steps->cell_max),
                            spaced(steps, postfix)});
 }
 
+// At the '#' or the end of input (nothing read), after the finish if there
+// was one: the finish gets a row of its own at the end of input only when
+// it pops something.
+void conversion_symbol(basic_steps *steps, const symbol_done<int32_t> &event)
+{
+    if (event.read.empty()) {
+        if (steps->step_start < steps->postfix.size())
+            conversion_row(steps, "", true, event.ops->top);
+        return;
+    }
+    int c = static_cast<unsigned char>(event.read[0]);
+    bool popped = c == '(' || c == ')' || c == '#' || is_arithmetic_operator(c);
+    conversion_row(steps, step_symbol(c), popped, event.ops->top);
+}
+
 // `operation` is empty for an operand.
-void evaluation_row(basic_steps *steps, char c, const std::string &operation,
-                    const stack_node<int32_t> *operands)
+void evaluation_row(basic_steps *steps, char c, const stack_node<int32_t> *operands)
 {
     step_table *table = &steps->evaluation;
+    if (step_table_left_out(table))
+        return;
     auto number = [](int32_t value) { return step_number(value); };
-    step_table_add(table, {step_table_next_step(table), step_symbol(c), operation,
+    step_table_add(table, {step_table_next_step(table), step_symbol(c), steps->operation,
                            step_cell_stack(operands, number, ellipsis(steps), steps->cell_max)});
+}
+
+text_id fault_ending(expression_end how)
+{
+    return how == expression_end::wrong_symbol ? text_steps_wrong_symbol
+         : how == expression_end::unmatched_parenthesis ? text_steps_parentheses
+         : text_steps_incomplete;
+}
+
+// The tables after the output, or to the caller that keeps them: the
+// conversion's, and the evaluation's when there was one.
+void show(basic_steps *steps, bool evaluated)
+{
+    if (steps->rows_lost) {
+        steps->failed = true;
+        return;
+    }
+    const run_options *options = steps->options;
+    if (options->tables != nullptr) {
+        options->tables->push_back(std::move(steps->conversion));
+        if (evaluated)
+            options->tables->push_back(std::move(steps->evaluation));
+        return;
+    }
+    int width = run_line_width(options);
+    writer_put(steps->out, "\n\n");
+    step_table_write(steps->out, &steps->conversion, steps->texts, options->format, width);
+    if (evaluated) {
+        writer_put_char(steps->out, '\n');
+        step_table_write(steps->out, &steps->evaluation, steps->texts, options->format, width);
+    }
 }
 
 }  // namespace
 
-void basic_steps_start(basic_steps *steps, const text_set *texts, const run_options *options)
+void basic_steps_start(basic_steps *steps, writer *out, const text_set *texts,
+                       const run_options *options)
 {
     auto word = [texts](text_id id) { return text_get(texts, id); };
+    steps->out = out;
     steps->texts = texts;
+    steps->options = options;
     steps->cell_max = options->tables != nullptr ? step_cell_max : step_cell_whole;
-    steps->out_of_memory = false;
+    steps->step_start = 0;
+    steps->evaluating = false;
+    steps->rows_lost = false;
+    steps->failed = false;
     try {
         step_table_start(&steps->conversion, word(text_steps_conversion),
                          {word(text_steps_step), word(text_steps_read), word(text_steps_popped),
@@ -66,119 +123,81 @@ void basic_steps_start(basic_steps *steps, const text_set *texts, const run_opti
                          {word(text_steps_step), word(text_steps_read),
                           word(text_steps_operation), word(text_steps_operand_stack)}, 2, 1);
     } catch (const std::bad_alloc &) {
-        steps->out_of_memory = true;
+        steps->rows_lost = true;
     }
 }
 
-void basic_steps_conversion_row(basic_steps *steps, int c, const stack_node<int32_t> *ops,
-                                std::string_view postfix, size_t step_start)
+void listen(basic_steps *steps, const number_read<int32_t> &event)
 {
-    bool popped = c == '(' || c == ')' || is_arithmetic_operator(c);
-    conversion_row(steps, step_symbol(c), popped, ops, postfix, step_start);
+    try {
+        steps->postfix += event.symbol;
+    } catch (const std::bad_alloc &) {
+        steps->rows_lost = true;
+    }
 }
 
-// At the end of input the finish gets a row of its own only when it pops
-// something; either way the table says why it stopped.
-void basic_steps_conversion_end(basic_steps *steps, int c, const stack_node<int32_t> *ops,
-                                std::string_view postfix, size_t step_start)
+void listen(basic_steps *steps, const operator_emitted &event)
 {
-    if (c == '#' || step_start < postfix.size())
-        conversion_row(steps, c == '#' ? "#" : "", true, ops, postfix, step_start);
-    if (c != '#')
-        steps->conversion.ending = text_get(steps->texts, text_steps_end_of_input);
+    try {
+        steps->postfix += static_cast<char>(event.op);
+    } catch (const std::bad_alloc &) {
+        steps->rows_lost = true;
+    }
 }
 
-void basic_steps_operand_row(basic_steps *steps, char c, const stack_node<int32_t> *operands)
+void listen(basic_steps *steps, const symbol_done<int32_t> &event)
 {
-    if (step_table_left_out(&steps->evaluation))
+    try {
+        if (steps->evaluating) {
+            evaluation_row(steps, event.read[0], event.operands->top);
+            steps->operation.clear();
+        } else {
+            conversion_symbol(steps, event);
+            steps->step_start = steps->postfix.size();
+        }
+    } catch (const std::bad_alloc &) {
+        steps->rows_lost = true;
+    }
+}
+
+void listen(basic_steps *steps, const conversion_ended &event)
+{
+    try {
+        if (event.how != expression_end::result) {
+            steps->conversion.ending = text_get(steps->texts, fault_ending(event.how));
+            show(steps, false);
+            return;
+        }
+        if (event.end_of_input)
+            steps->conversion.ending = text_get(steps->texts, text_steps_end_of_input);
+        steps->evaluating = true;
+    } catch (const std::bad_alloc &) {
+        steps->failed = true;
+    }
+}
+
+void listen(basic_steps *steps, const operator_applied<int32_t> &event)
+{
+    if (step_table_full(&steps->evaluation))
         return;
     try {
-        evaluation_row(steps, c, "", operands);
+        const applied<int32_t> &seen = event.seen;
+        bool divided_by_zero = event.how == apply_result::division_by_zero;
+        steps->operation = step_operation(step_number(seen.a), event.op, step_number(seen.b),
+                                          divided_by_zero ? "" : step_number(seen.result));
     } catch (const std::bad_alloc &) {
-        steps->out_of_memory = true;
+        steps->rows_lost = true;
     }
 }
 
-apply_result basic_steps_apply(basic_steps *steps, link_stack<int32_t> *operands, char c)
+void listen(basic_steps *steps, const expression_ended<int32_t> &event)
 {
-    applied<int32_t> seen{};
-    apply_result r = apply_operator(operands, c, &seen);
-    if (step_table_left_out(&steps->evaluation))
-        return r;
     try {
-        bool divided_by_zero = r == apply_result::division_by_zero;
-        evaluation_row(steps, c,
-                       step_operation(step_number(seen.a), c, step_number(seen.b),
-                                      divided_by_zero ? "" : step_number(seen.result)),
-                       operands->top);
+        steps->evaluation.ending = event.how == expression_end::division_by_zero
+            ? text_get(steps->texts, text_steps_division_by_zero)
+            : text_get(steps->texts, text_steps_result) + step_number(event.result);
+        show(steps, true);
     } catch (const std::bad_alloc &) {
-        steps->out_of_memory = true;
-    }
-    return r;
-}
-
-basic_read basic_steps_read_and_convert(basic_steps *steps, reader *in, writer *out,
-                                        std::string *postfix)
-{
-    return read_and_convert<true>(in, out, postfix, steps);
-}
-
-apply_result basic_steps_evaluate(basic_steps *steps, const std::string &postfix,
-                                  int32_t *result)
-{
-    return evaluate<true>(postfix, result, steps);
-}
-
-namespace {
-
-// The tables after the output, or to the caller that keeps them: the
-// conversion's, and the evaluation's when there was one.
-bool show(basic_steps *steps, writer *out, const run_options *options, bool evaluated)
-{
-    const text_set *texts = steps->texts;
-    if (options->tables != nullptr) {
-        options->tables->push_back(std::move(steps->conversion));
-        if (evaluated)
-            options->tables->push_back(std::move(steps->evaluation));
-        return true;
-    }
-    int width = run_line_width(options);
-    writer_put(out, "\n\n");
-    step_table_write(out, &steps->conversion, texts, options->format, width);
-    if (evaluated) {
-        writer_put_char(out, '\n');
-        step_table_write(out, &steps->evaluation, texts, options->format, width);
-    }
-    return true;
-}
-
-}  // namespace
-
-bool basic_steps_show(basic_steps *steps, writer *out, const run_options *options,
-                      apply_result r, int32_t result)
-{
-    const text_set *texts = steps->texts;
-    if (steps->out_of_memory)
-        return false;
-    try {
-        steps->evaluation.ending = r == apply_result::division_by_zero
-            ? text_get(texts, text_steps_division_by_zero)
-            : text_get(texts, text_steps_result) + step_number(result);
-        return show(steps, out, options, true);
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-}
-
-bool basic_steps_show_fault(basic_steps *steps, writer *out, const run_options *options,
-                            text_id why)
-{
-    if (steps->out_of_memory)
-        return false;
-    try {
-        steps->conversion.ending = text_get(steps->texts, why);
-        return show(steps, out, options, false);
-    } catch (const std::bad_alloc &) {
-        return false;
+        steps->failed = true;
     }
 }

@@ -124,7 +124,8 @@ int run_status(writer *out, const text_set *texts, run_end how)
 {
     switch (how) {
     case run_end::clean: return 0;
-    case run_end::unfinished: return 1;
+    case run_end::unfinished:
+    case run_end::unanswered: return 1;
     case run_end::out_of_memory: return report_fault(out, text_out_of_memory, texts);
     case run_end::read_failed: return report_fault(out, text_read_failed, texts);
     }

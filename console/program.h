@@ -28,11 +28,17 @@ inline int run_line_width(const run_options *options)
 
 // How a calculator's run ended: its own outcome, or the fault that stopped
 // it.
-enum class run_end { clean, unfinished, out_of_memory, read_failed };
+enum class run_end {
+    clean,
+    unfinished,  // the input ended inside an expression
+    unanswered,  // the expression has no result: it is malformed, or divides by zero
+    out_of_memory,
+    read_failed,
+};
 
 // The one place where a run's end becomes its exit status: 0 for a clean
-// end, 1 for an unfinished one, and 1 for a fault, which is reported on
-// standard error after the output so far.
+// end, 1 for any other, and a fault is reported on standard error after
+// the output so far.
 int run_status(writer *out, const text_set *texts, run_end how);
 
 // A calculator reading `in` and writing `out`; returns its exit status.
