@@ -133,9 +133,25 @@ void writer_put_real(writer *w, double value)
     w->used = start + 6 - w->buffer;
 }
 
+namespace {
+
+ptrdiff_t read_fd(void *context, void *buffer, size_t size)
+{
+    return platform_read(*static_cast<const int *>(context), buffer, size);
+}
+
+}  // namespace
+
 void reader_init_fd(reader *r, int fd, writer *flush_first)
 {
+    reader_init_source(r, {read_fd, &r->fd}, flush_first);
     r->fd = fd;
+}
+
+void reader_init_source(reader *r, byte_source source, writer *flush_first)
+{
+    r->source = source;
+    r->fd = -1;
     r->next = r->end = r->buffer;
     r->ended = false;
     r->failed = false;
@@ -183,7 +199,7 @@ bool reader_take_interrupt(reader *r)
 
 void reader_init_memory(reader *r, const unsigned char *data, size_t size)
 {
-    reader_init_fd(r, -1, nullptr);
+    reader_init_source(r, {nullptr, nullptr}, nullptr);
     r->next = data;
     r->end = data + size;
 }
@@ -208,7 +224,7 @@ bool reader_fill(reader *r)
 {
     if (r->interrupted)
         return false;
-    if (r->ended || r->fd < 0) {
+    if (r->ended || r->source.read == nullptr) {
         r->ended = true;
         return false;
     }
@@ -234,7 +250,7 @@ bool reader_fill(reader *r)
         r->next = reinterpret_cast<const unsigned char *>(line.data());
         r->end = r->next + line.size();
     } else {
-        ptrdiff_t got = platform_read(r->fd, r->buffer, sizeof r->buffer);
+        ptrdiff_t got = r->source.read(r->source.context, r->buffer, sizeof r->buffer);
         r->failed = got < 0;
         r->next = r->buffer;
         r->end = r->buffer + (r->failed ? 0 : got);

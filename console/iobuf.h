@@ -48,8 +48,17 @@ void writer_put_real(writer *w, double value);
 
 struct line_editor;
 
+// Where a reader's bytes come from: `read` takes what is there, up to
+// `size` bytes, waiting for at least one; 0 at the end of input, -1 on an
+// error. A file descriptor is one source, the page another.
+struct byte_source {
+    ptrdiff_t (*read)(void *context, void *buffer, size_t size);
+    void *context;
+};
+
 struct reader {
-    int fd;                    // where the bytes come from, or -1
+    byte_source source;        // none (null `read`) when all the bytes are in memory
+    int fd;                    // a file that can be sought back in, or -1
     const unsigned char *next;  // the bytes read and not yet taken
     const unsigned char *end;
     bool ended;                 // the end of input has been seen: no more reads
@@ -65,6 +74,7 @@ struct reader {
 };
 
 void reader_init_fd(reader *r, int fd, writer *flush_first);
+void reader_init_source(reader *r, byte_source source, writer *flush_first);
 
 // The lines are typed at a terminal; they come from the editor, when there
 // is one, instead of the fd.
