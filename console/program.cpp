@@ -155,15 +155,17 @@ int program_main(int argc, char **argv, const char *program, text_id help, calcu
 {
     text_set texts;
     texts_load(&texts, console_encoding());
-    // The buffers are left as they are: zeroing them costs more than a short run.
-    auto out = std::make_unique_for_overwrite<writer>();
+    // The buffers are left as they are (default-initialized, as
+    // make_unique_for_overwrite would leave them, which not every C++
+    // library has): zeroing them costs more than a short run.
+    std::unique_ptr<writer> out(new writer);
     writer_init_fd(out.get(), 1);
     run_options options;
     int status = handle_arguments(argc, argv, program, help, &texts, out.get(), &options);
     if (platform_is_terminal(1))
         options.line_width = terminal_line_width;
     if (status < 0) {
-        auto in = std::make_unique_for_overwrite<reader>();
+        std::unique_ptr<reader> in(new reader);
         reader_init_fd(in.get(), 0, out.get());
         line_editor *editor = line_editor_open();
         if (platform_is_terminal(0) && platform_is_terminal(1))

@@ -1,9 +1,10 @@
-// The page's way into the calculators: the same runs as at a console, with
-// the browser in place of the console's reads and writes.
+// The page's way into the calculators: the same runs as at a console, the
+// page one more source of bytes, the output collected and shown on the page
+// before each wait for a line and at the end, and the tables of steps kept
+// for the page to show.
 #include "advanced.h"
 #include "basic.h"
 #include "iobuf.h"
-#include "platform.h"
 #include "program.h"
 #include "step_table.h"
 #include "texts.h"
@@ -45,6 +46,7 @@ struct web_session {
     text_set texts;
     std::vector<step_table> tables;
     run_options options;
+    std::string output;  // written and not yet shown
 };
 
 namespace {
@@ -53,6 +55,22 @@ void session_start(web_session *session)
 {
     texts_load(&session->texts, text_encoding::utf8);
     session->options = {true, &session->tables};
+}
+
+// Shows what was written so far.
+void show_output(web_session *session)
+{
+    if (!session->output.empty())
+        page_write(1, session->output.data(), session->output.size());
+    session->output.clear();
+}
+
+// The lines typed into the page; what was written is shown first, as a
+// console shows it before the program waits.
+ptrdiff_t read_page(void *session, void *buffer, size_t size)
+{
+    show_output(static_cast<web_session *>(session));
+    return static_cast<ptrdiff_t>(page_read(buffer, size));
 }
 
 // Hands the tables kept so far to the page, and forgets them.
@@ -70,25 +88,6 @@ void show_tables(web_session *session)
 
 }  // namespace
 
-ptrdiff_t platform_read(int, void *buffer, size_t size)
-{
-    return static_cast<ptrdiff_t>(page_read(buffer, size));
-}
-
-bool platform_write(int fd, const void *buffer, size_t size)
-{
-    page_write(fd, buffer, size);
-    return true;
-}
-
-// The page's input is a pipe: what was read is not read again.
-void platform_seek_back(int, size_t) {}
-
-bool platform_is_terminal(int)
-{
-    return false;
-}
-
 // One expression typed into the page, with nothing after it: the end of
 // input ends it as '#' would. The output goes to the page as stream 1,
 // then the tables.
@@ -99,9 +98,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
     auto in = std::make_unique<reader>();
     auto out = std::make_unique<writer>();
     reader_init_memory(in.get(), input, size);
-    writer_init_fd(out.get(), 1);
+    writer_init_memory(out.get(), &session->output);
     int status = basic_run(in.get(), out.get(), &session->texts, &session->options);
     status = output_finish(out.get(), status, &session->texts);
+    show_output(session.get());
     show_tables(session.get());
     return status;
 }
@@ -117,10 +117,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
     page_session(session.get(), (text_get(texts, text_prompt) + text_get(texts, text_label)).c_str());
     auto in = std::make_unique<reader>();
     auto out = std::make_unique<writer>();
-    writer_init_fd(out.get(), 1);
-    reader_init_fd(in.get(), 0, out.get());
+    writer_init_memory(out.get(), &session->output);
+    reader_init_source(in.get(), {read_page, session.get()}, out.get());
     int status = advanced_run(in.get(), out.get(), texts, &session->options);
     status = output_finish(out.get(), status, texts);
+    show_output(session.get());
     show_tables(session.get());
     return status;
 }
