@@ -1,5 +1,9 @@
 // The advanced calculator: a prompt loop over real-number expressions that
 // end with '=', each echoed in postfix order and evaluated as it is read.
+// Its run (advanced_calculator.h) reports events; its listeners show them:
+// the echo with the banner and prompts (advanced_echo.h) and the table of
+// steps (advanced_steps.h), which the front (advanced_front.cpp) adds when
+// it is asked for.
 #pragma once
 
 #include "iobuf.h"

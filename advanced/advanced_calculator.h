@@ -80,8 +80,7 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
         if (advanced_out_of_memory(calc))
             return;
         listen(calc->listener, operator_emitted{op});
-        operator_applied<double> applied;
-        applied.op = op;
+        operator_applied<double> applied{op, apply_result::done, {}};
         applied.how = apply_operator(&calc->operands, op, &applied.seen);
         listen(calc->listener, applied);
     };

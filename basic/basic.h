@@ -1,5 +1,8 @@
 // The basic calculator: one expression of one-character operands up to
-// '#', its postfix form, and its value in 32-bit integers.
+// '#', its postfix form, and its value in 32-bit integers. Its run
+// (basic_calculator.h) reports events; its listeners show them: the echo
+// (basic_echo.h) and the tables of steps (basic_steps.h), which the front
+// (basic_front.cpp) adds when they are asked for.
 #pragma once
 
 #include "iobuf.h"

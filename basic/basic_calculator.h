@@ -1,8 +1,8 @@
 // The basic calculator's run: one expression of one-character operands up
 // to '#', converted to postfix order, then evaluated in 32-bit integers.
 // Each operand and operator is told to the listener as it comes out, and
-// each step of the evaluation; what is shown, and where, is the listener's
-// business (see events.h).
+// each operator of the evaluation as it is carried out; what is shown, and
+// where, is the listener's business (see events.h).
 #pragma once
 
 #include "apply.h"
@@ -141,8 +141,7 @@ apply_result basic_evaluate(Listener *listener, const std::string &postfix, int3
     for (size_t i = 0; r == apply_result::done && i < postfix.size(); i++) {
         char c = postfix[i];
         if (is_arithmetic_operator(c)) {
-            operator_applied<int32_t> applied;
-            applied.op = c;
+            operator_applied<int32_t> applied{c, apply_result::done, {}};
             r = applied.how = apply_operator(&operands, c, &applied.seen);
             listen(listener, applied);
         } else if (!stack_push(&operands, basic_operand_value(c))) {

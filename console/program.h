@@ -1,8 +1,9 @@
 // The console layer: everything between a calculator and the console or
-// terminal (byte I/O, platform calls, encodings, the texts, the line
-// editor). This header is the program shell around both calculators: the
-// texts in the console's encoding, the arguments, standard input and
-// output, and the exit status.
+// terminal (byte I/O from any byte source, platform calls, encodings, the
+// texts, the line editor, the tables of steps). This header is the program
+// shell around both calculators: the texts in the console's encoding, the
+// arguments, standard input and output, and the exit status, which a run's
+// end or fault becomes in one place (run_status).
 #pragma once
 
 #include "iobuf.h"

@@ -1,6 +1,7 @@
 // The expression core that both calculators share, with no I/O: the linked
-// stack (here), the conversion rules (convert.h) and operator application
-// (apply.h). The linked stack is the only container of both calculators.
+// stack (here), the conversion rules (convert.h), operator application
+// (apply.h) and the events a calculator reports to whoever listens
+// (events.h). The linked stack is the only container of both calculators.
 #pragma once
 
 #include <cstdint>
