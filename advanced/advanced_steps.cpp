@@ -36,7 +36,7 @@ text_id ending_of(expression_end how)
 // The table after the expression's output: below the result line, which
 // ends mid-line, after an empty line; or to the caller that keeps it.
 // Nothing when nothing was read.
-bool show(advanced_steps *steps, bool mid_line)
+bool show(advanced_steps *steps)
 {
     if (steps->rows_lost)
         return false;
@@ -47,7 +47,7 @@ bool show(advanced_steps *steps, bool mid_line)
         options->tables->push_back(std::move(steps->table));
         return true;
     }
-    writer_put(steps->out, mid_line ? "\n\n" : "\n");
+    writer_put(steps->out, writer_mid_line(steps->out) ? "\n\n" : "\n");
     step_table_write(steps->out, &steps->table, steps->texts, options->format,
                      run_line_width(options));
     return true;
@@ -123,7 +123,7 @@ void listen(advanced_steps *steps, const expression_ended<double> &event)
         steps->table.ending = text_get(steps->texts, ending_of(event.how));
         if (event.how == expression_end::result)
             steps->table.ending += step_number(event.result);
-        if (!show(steps, event.how == expression_end::result))
+        if (!show(steps))
             steps->failed = true;
     } catch (const std::bad_alloc &) {
         steps->failed = true;

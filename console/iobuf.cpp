@@ -12,6 +12,7 @@ void writer_init_fd(writer *w, int fd)
     w->fd = fd;
     w->memory = nullptr;
     w->used = 0;
+    w->last = '\n';
     w->failed = false;
 }
 
@@ -23,6 +24,8 @@ void writer_init_memory(writer *w, std::string *memory)
 
 bool writer_flush(writer *w)
 {
+    if (w->used > 0)
+        w->last = w->buffer[w->used - 1];
     if (w->used > 0 && !w->failed) {
         if (w->memory != nullptr)
             w->memory->append(w->buffer, w->used);
@@ -31,6 +34,12 @@ bool writer_flush(writer *w)
     }
     w->used = 0;
     return !w->failed;
+}
+
+void writer_line_ended(writer *w)
+{
+    writer_flush(w);
+    w->last = '\n';
 }
 
 // A text larger than the room left in the buffer goes in parts.
@@ -210,7 +219,7 @@ namespace {
 // before; the editor shows the label itself.
 void start_continuation(reader *r, writer *out)
 {
-    if (out->used > 0)  // written since the last read, which flushed
+    if (writer_mid_line(out))
         writer_put_char(out, '\n');
     if (r->editor == nullptr && !r->continuation.empty())
         writer_put(out, r->continuation);
@@ -256,6 +265,8 @@ bool reader_fill(reader *r)
         r->end = r->buffer + (r->failed ? 0 : got);
     }
     r->ended = r->next == r->end;
+    if (!r->ended && r->at_terminal && r->flush_first != nullptr)
+        writer_line_ended(r->flush_first);  // the user's Enter
     return !r->ended;
 }
 

@@ -13,6 +13,7 @@ struct writer {
     int fd;               // where the bytes go, or -1 to collect them
     std::string *memory;  // in here
     size_t used;
+    char last;            // the last byte before the buffer's, or '\n' at a line's start
     bool failed;          // a write went wrong; what follows is dropped
     char buffer[1 << 16];
 };
@@ -22,6 +23,18 @@ void writer_init_memory(writer *w, std::string *memory);
 
 // False once any write has failed.
 bool writer_flush(writer *w);
+
+// Whether what is shown ends inside a line: the one answer for where the
+// next output starts. At the start, nothing has been written.
+inline bool writer_mid_line(const writer *w)
+{
+    return (w->used > 0 ? w->buffer[w->used - 1] : w->last) != '\n';
+}
+
+// What is shown now ends its line without a byte of ours: a line typed at
+// a terminal ends with the user's Enter, a message on standard error ends
+// its own line. Flushes first.
+void writer_line_ended(writer *w);
 
 inline void writer_put_char(writer *w, char c)
 {

@@ -114,7 +114,7 @@ int terminal_line_width()
 // follow on it. Each put leaves at least its last byte in the buffer.
 void end_line_at_terminal(writer *out)
 {
-    if (out->used > 0 && out->buffer[out->used - 1] != '\n' && platform_is_terminal(out->fd))
+    if (writer_mid_line(out) && platform_is_terminal(out->fd))
         writer_put_char(out, '\n');
 }
 

@@ -111,7 +111,7 @@ int output_finish(writer *out, int status, const text_set *texts)
 
 int report_fault(writer *out, text_id id, const text_set *texts)
 {
-    writer_flush(out);
+    writer_line_ended(out);
     std::fputs(text_get(texts, id).c_str(), stderr);
     return 1;
 }
