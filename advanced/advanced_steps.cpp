@@ -70,28 +70,26 @@ void listen(advanced_steps *steps, const expression_started &)
     auto word = [steps](text_id id) { return text_get(steps->texts, id); };
     steps->applied.clear();
     steps->rows_lost = false;
-    try {
+    if (!step_record([&] {
         step_table_start(&steps->table, "",
                          {word(text_steps_step), word(text_steps_read),
                           word(text_steps_popped_applied), word(text_steps_operator_stack),
                           word(text_steps_operand_stack)}, 2, 1);
-    } catch (const std::bad_alloc &) {
+    }))
         steps->rows_lost = true;
-    }
 }
 
 void listen(advanced_steps *steps, const operator_applied<double> &event)
 {
     if (event.how != apply_result::done || step_table_full(&steps->table))
         return;
-    try {
+    if (!step_record([&] {
         const applied<double> &seen = event.seen;
         std::string operation = step_operation(step_number(seen.a), event.op,
                                                step_number(seen.b), step_number(seen.result));
         step_cell_add(&steps->applied, operation, ellipsis(steps), steps->cell_max);
-    } catch (const std::bad_alloc &) {
+    }))
         steps->rows_lost = true;
-    }
 }
 
 void listen(advanced_steps *steps, const symbol_done<double> &event)
@@ -99,7 +97,7 @@ void listen(advanced_steps *steps, const symbol_done<double> &event)
     step_table *table = &steps->table;
     if (step_table_left_out(table))
         return;
-    try {
+    if (!step_record([&] {
         auto number = [](double value) { return step_number(value); };
         step_table_add(table, {step_table_next_step(table),
                                event.number != nullptr ? step_number(*event.number)
@@ -110,22 +108,20 @@ void listen(advanced_steps *steps, const symbol_done<double> &event)
                                step_cell_stack(event.operands->top, number, ellipsis(steps),
                                                steps->cell_max)});
         steps->applied.clear();
-    } catch (const std::bad_alloc &) {
+    }))
         steps->rows_lost = true;
-    }
 }
 
 void listen(advanced_steps *steps, const expression_ended<double> &event)
 {
     if (event.how == expression_end::dropped)
         return;
-    try {
+    if (!step_record([&] {
         steps->table.ending = text_get(steps->texts, ending_of(event.how));
         if (event.how == expression_end::result)
             steps->table.ending += step_number(event.result);
         if (!show(steps))
             steps->failed = true;
-    } catch (const std::bad_alloc &) {
+    }))
         steps->failed = true;
-    }
 }

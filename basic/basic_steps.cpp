@@ -5,10 +5,16 @@
 #include <new>
 #include <utility>
 
+namespace {
+
 // Recording never throws: a row that cannot be kept marks the tables,
 // which are then not shown, and the run ends with the want of memory.
-
-namespace {
+template <typename Record>
+void record(basic_steps *steps, Record what)
+{
+    if (!step_record(what))
+        steps->out_of_memory = true;
+}
 
 const std::string &ellipsis(const basic_steps *steps)
 {
@@ -81,10 +87,8 @@ text_id fault_ending(expression_end how)
 // conversion's, and the evaluation's when there was one.
 void show(basic_steps *steps, bool evaluated)
 {
-    if (steps->rows_lost) {
-        steps->failed = true;
+    if (steps->out_of_memory)
         return;
-    }
     const run_options *options = steps->options;
     if (options->tables != nullptr) {
         options->tables->push_back(std::move(steps->conversion));
@@ -113,41 +117,34 @@ void basic_steps_start(basic_steps *steps, writer *out, const text_set *texts,
     steps->cell_max = options->tables != nullptr ? step_cell_max : step_cell_whole;
     steps->step_start = 0;
     steps->evaluating = false;
-    steps->rows_lost = false;
-    steps->failed = false;
-    try {
+    steps->out_of_memory = false;
+    record(steps, [&] {
         step_table_start(&steps->conversion, word(text_steps_conversion),
                          {word(text_steps_step), word(text_steps_read), word(text_steps_popped),
                           word(text_steps_operator_stack), word(text_steps_postfix)}, 2, 1);
         step_table_start(&steps->evaluation, word(text_steps_evaluation),
                          {word(text_steps_step), word(text_steps_read),
                           word(text_steps_operation), word(text_steps_operand_stack)}, 2, 1);
-    } catch (const std::bad_alloc &) {
-        steps->rows_lost = true;
-    }
+    });
 }
 
 void listen(basic_steps *steps, const number_read<int32_t> &event)
 {
-    try {
+    record(steps, [&] {
         steps->postfix += event.symbol;
-    } catch (const std::bad_alloc &) {
-        steps->rows_lost = true;
-    }
+    });
 }
 
 void listen(basic_steps *steps, const operator_emitted &event)
 {
-    try {
+    record(steps, [&] {
         steps->postfix += static_cast<char>(event.op);
-    } catch (const std::bad_alloc &) {
-        steps->rows_lost = true;
-    }
+    });
 }
 
 void listen(basic_steps *steps, const symbol_done<int32_t> &event)
 {
-    try {
+    record(steps, [&] {
         if (steps->evaluating) {
             evaluation_row(steps, event.read[0], event.operands->top);
             steps->operation.clear();
@@ -155,14 +152,12 @@ void listen(basic_steps *steps, const symbol_done<int32_t> &event)
             conversion_symbol(steps, event);
             steps->step_start = steps->postfix.size();
         }
-    } catch (const std::bad_alloc &) {
-        steps->rows_lost = true;
-    }
+    });
 }
 
 void listen(basic_steps *steps, const conversion_ended &event)
 {
-    try {
+    record(steps, [&] {
         if (event.how != expression_end::result) {
             steps->conversion.ending = text_get(steps->texts, fault_ending(event.how));
             show(steps, false);
@@ -171,33 +166,27 @@ void listen(basic_steps *steps, const conversion_ended &event)
         if (event.end_of_input)
             steps->conversion.ending = text_get(steps->texts, text_steps_end_of_input);
         steps->evaluating = true;
-    } catch (const std::bad_alloc &) {
-        steps->failed = true;
-    }
+    });
 }
 
 void listen(basic_steps *steps, const operator_applied<int32_t> &event)
 {
     if (step_table_full(&steps->evaluation))
         return;
-    try {
+    record(steps, [&] {
         const applied<int32_t> &seen = event.seen;
         bool divided_by_zero = event.how == apply_result::division_by_zero;
         steps->operation = step_operation(step_number(seen.a), event.op, step_number(seen.b),
                                           divided_by_zero ? "" : step_number(seen.result));
-    } catch (const std::bad_alloc &) {
-        steps->rows_lost = true;
-    }
+    });
 }
 
 void listen(basic_steps *steps, const expression_ended<int32_t> &event)
 {
-    try {
+    record(steps, [&] {
         steps->evaluation.ending = event.how == expression_end::division_by_zero
             ? text_get(steps->texts, text_steps_division_by_zero)
             : text_get(steps->texts, text_steps_result) + step_number(event.result);
         show(steps, true);
-    } catch (const std::bad_alloc &) {
-        steps->failed = true;
-    }
+    });
 }
