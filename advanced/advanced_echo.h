@@ -6,6 +6,7 @@
 
 #include "events.h"
 #include "iobuf.h"
+#include "numbers.h"
 #include "texts.h"
 
 struct advanced_echo {

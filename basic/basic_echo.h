@@ -5,6 +5,7 @@
 
 #include "events.h"
 #include "iobuf.h"
+#include "numbers.h"
 #include "texts.h"
 
 #include <cstdint>

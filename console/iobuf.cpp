@@ -3,8 +3,6 @@
 #include "line_editor.h"
 #include "platform.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstring>
 
 void writer_init_fd(writer *w, int fd)
@@ -53,93 +51,6 @@ void writer_put_long(writer *w, std::string_view text)
         w->used += n;
         text.remove_prefix(n);
     }
-}
-
-namespace {
-
-// Numbers are printed straight into the buffer, with room made first.
-char *writer_room(writer *w, size_t size)
-{
-    if (sizeof w->buffer - w->used < size)
-        writer_flush(w);
-    return w->buffer + w->used;
-}
-
-}  // namespace
-
-void writer_put_int(writer *w, int32_t value)
-{
-    char *end = w->buffer + sizeof w->buffer;
-    w->used = std::to_chars(writer_room(w, 16), end, value).ptr - w->buffer;
-}
-
-namespace {
-
-// The value in millionths, rounded half to even as printf rounds, when it
-// fits in 64 bits: the value is m * 2^e exactly, and m * 10^6 * 2^e is
-// worked out in 128-bit integers. False for larger values, infinities and
-// not-a-number.
-bool millionths(double value, uint64_t *out)
-{
-#ifndef __SIZEOF_INT128__
-    return false;
-#else
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    int biased = static_cast<int>(bits >> 52 & 0x7FF);
-    uint64_t m = bits & ((uint64_t{1} << 52) - 1);
-    if (biased == 0x7FF)
-        return false;
-    if (biased != 0)
-        m |= uint64_t{1} << 52;
-    int e = (biased != 0 ? biased : 1) - 1075;
-    unsigned __int128 n = static_cast<unsigned __int128>(m) * 1000000, q;
-    if (e >= 0) {
-        if (e > 40)
-            return false;
-        q = n << e;
-    } else if (e <= -128) {
-        q = 0;  // n < 2^73: less than half a millionth
-    } else {
-        q = n >> -e;
-        unsigned __int128 rest = n - (q << -e), half = static_cast<unsigned __int128>(1) << (-e - 1);
-        if (rest > half || (rest == half && (q & 1) != 0))
-            q++;
-    }
-    if (q >> 64 != 0)
-        return false;
-    *out = static_cast<uint64_t>(q);
-    return true;
-#endif
-}
-
-}  // namespace
-
-// Fixed notation with six decimals is exact, as printf's is; infinities and
-// not-a-number come out as "inf", "-inf", "nan" and "-nan". Values of
-// ordinary size take a shorter way than the general conversion.
-void writer_put_real(writer *w, double value)
-{
-    // the largest double has 309 digits before the point
-    char *start = writer_room(w, 400), *end = w->buffer + sizeof w->buffer;
-    uint64_t q;
-    if (!millionths(value, &q)) {
-#if __cpp_lib_to_chars
-        w->used = std::to_chars(start, end, value, std::chars_format::fixed, 6).ptr - w->buffer;
-#else
-        // A C++ library without to_chars for reals (the WebAssembly build's).
-        w->used += std::snprintf(start, end - start, "%f", value);
-#endif
-        return;
-    }
-    if (std::signbit(value))
-        *start++ = '-';
-    start = std::to_chars(start, end, q / 1000000).ptr;
-    *start++ = '.';
-    uint32_t fraction = static_cast<uint32_t>(q % 1000000);
-    for (int i = 6; i-- > 0; fraction /= 10)
-        start[i] = static_cast<char>('0' + fraction % 10);
-    w->used = start + 6 - w->buffer;
 }
 
 namespace {

@@ -55,9 +55,14 @@ inline void writer_put(writer *w, std::string_view text)
     w->used += text.size();
 }
 
-// As "%d" and "%f" print them.
-void writer_put_int(writer *w, int32_t value);
-void writer_put_real(writer *w, double value);
+// Room for `size` bytes at the end of the buffer, which is flushed first
+// if need be; the caller then moves `used` past what it put there.
+inline char *writer_room(writer *w, size_t size)
+{
+    if (sizeof w->buffer - w->used < size)
+        writer_flush(w);
+    return w->buffer + w->used;
+}
 
 struct line_editor;
 

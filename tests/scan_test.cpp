@@ -1,6 +1,7 @@
 // Our reading and printing of numbers against the C library's own: for each
 // input, what " %lf" consumes and the value it gives must be the same.
 #include "c_library_read.h"
+#include "numbers.h"
 
 #include <gtest/gtest.h>
 
