@@ -167,7 +167,7 @@ bool advanced_answer(advanced_calculator<Listener> *calc)
         calc->unfinished = false;
         return advanced_discard_rest_of_line(calc->in);
     }
-    if (reader_take_interrupt(calc->in)) {
+    if (reader_take_dropped(calc->in)) {
         listen(calc->listener, expression_ended<double>{expression_end::dropped, 0.0});
         return true;
     }

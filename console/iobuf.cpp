@@ -110,7 +110,7 @@ void reader_catch_interrupts(reader *r)
         line_editor_catch_interrupts(r->editor);
 }
 
-bool reader_take_interrupt(reader *r)
+bool reader_take_dropped(reader *r)
 {
     bool interrupted = r->interrupted;
     r->interrupted = false;

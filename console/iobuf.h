@@ -107,12 +107,13 @@ void reader_prompt(reader *r, writer *out, std::string_view prompt);
 void reader_set_continuation(reader *r, std::string_view label);
 
 // With the editor, Ctrl-C drops the expression being typed: the reader
-// then reads as ended until reader_take_interrupt. Ctrl-C on an empty line
+// then reads as ended until reader_take_dropped. Ctrl-C on an empty line
 // that was prompted for ends the program as ever.
 void reader_catch_interrupts(reader *r);
 
-// True, once, when Ctrl-C has dropped the expression; reading goes on.
-bool reader_take_interrupt(reader *r);
+// True, once, when what was being typed has been dropped (by Ctrl-C);
+// reading goes on.
+bool reader_take_dropped(reader *r);
 // Reads from `size` bytes at `data`, which must outlive the reader.
 void reader_init_memory(reader *r, const unsigned char *data, size_t size);
 
