@@ -20,7 +20,7 @@ struct basic_echo {
 inline void listen(basic_echo *echo, const session_started &)
 {
     // A person at a terminal is told what to type: the program has no prompt.
-    if (echo->in->at_terminal)
+    if (reader_at_terminal(echo->in))
         std::fputs(text_get(echo->texts, text_basic_hint).c_str(), stderr);
 }
 

@@ -64,61 +64,60 @@ inline char *writer_room(writer *w, size_t size)
     return w->buffer + w->used;
 }
 
-struct line_editor;
-
-// Where a reader's bytes come from: `read` takes what is there, up to
-// `size` bytes, waiting for at least one; 0 at the end of input, -1 on an
-// error. A file descriptor is one source, the page another.
-struct byte_source {
+// Where a reader's lines come from, as a set of plain functions on a
+// context: a console session (console/session.h: a file descriptor, or the
+// line editor at a terminal), the page, or none for bytes in memory.
+struct line_source {
+    // Takes what is there, up to `size` bytes, waiting for at least one;
+    // 0 at the end of input, -1 on an error, line_dropped when what was
+    // being typed has been dropped (Ctrl-C) and reading goes on.
     ptrdiff_t (*read)(void *context, void *buffer, size_t size);
+    // Shows the text that asks for the next line; if null, it is written
+    // to the output like any other.
+    void (*prompt)(void *context, writer *out, std::string_view prompt);
+    // The label before a line that goes on with an expression, shown where
+    // a person types; if null, there is none.
+    void (*set_continuation)(void *context, std::string_view label);
+    // From now on Ctrl-C drops what is being typed; if null, it cannot.
+    void (*catch_interrupts)(void *context);
+    // Whether a person types the lines and sees the output; if null, not.
+    bool (*at_terminal)(const void *context);
     void *context;
 };
 
+constexpr ptrdiff_t line_dropped = -2;
+
 struct reader {
-    byte_source source;        // none (null `read`) when all the bytes are in memory
-    int fd;                    // a file that can be sought back in, or -1
+    line_source source;         // `read` is null when all the bytes are in memory
+    int fd;                     // a file that can be sought back in, or -1
     const unsigned char *next;  // the bytes read and not yet taken
     const unsigned char *end;
     bool ended;                 // the end of input has been seen: no more reads
     bool failed;                // a read went wrong: the input ended early
-    writer *flush_first;        // shown before the program waits for input
-    bool at_terminal;           // a person types the lines and sees the output
-    line_editor *editor;        // reads the lines at a terminal, if not null
-    bool prompted;              // the next line starts an expression
-    std::string_view prompt;    // the editor's prompt for that line
-    std::string_view continuation;  // the label of a line that goes on with one
-    bool interrupted;           // Ctrl-C dropped what was typed: no reads until taken
+    bool dropped;               // what was typed was dropped: no reads until taken
     unsigned char buffer[1 << 16];
 };
 
-void reader_init_fd(reader *r, int fd, writer *flush_first);
-void reader_init_source(reader *r, byte_source source, writer *flush_first);
+// Reads from `source`; `seekable_fd` is the file it reads, when what was
+// read and not taken can be handed back to it, or -1.
+void reader_init_source(reader *r, line_source source, int seekable_fd);
 
-// The lines are typed at a terminal; they come from the editor, when there
-// is one, instead of the fd.
-void reader_use_terminal(reader *r, line_editor *editor);
-
-// Prints the text that asks for the next line: through the editor, which
-// must redraw it, or else through `out`.
+// What the reader's source does, as described in line_source.
 void reader_prompt(reader *r, writer *out, std::string_view prompt);
-
-// At a terminal, a line that goes on with an expression starts on a line
-// of its own after `label`.
 void reader_set_continuation(reader *r, std::string_view label);
-
-// With the editor, Ctrl-C drops the expression being typed: the reader
-// then reads as ended until reader_take_dropped. Ctrl-C on an empty line
-// that was prompted for ends the program as ever.
 void reader_catch_interrupts(reader *r);
+bool reader_at_terminal(const reader *r);
 
 // True, once, when what was being typed has been dropped (by Ctrl-C);
 // reading goes on.
 bool reader_take_dropped(reader *r);
+
 // Reads from `size` bytes at `data`, which must outlive the reader.
 void reader_init_memory(reader *r, const unsigned char *data, size_t size);
 
-// False at the end of input, after a read error, and once the output
-// that is shown first has failed: a program that cannot write stops reading.
+// False at the end of input (as the source says: a console session says so
+// once its output has failed, as a program that cannot write stops
+// reading), after a read error, and after a drop.
 bool reader_fill(reader *r);
 
 // Hands the bytes read but not taken back to a seekable input, so that

@@ -2,6 +2,7 @@
 
 #include "line_editor.h"
 #include "platform.h"
+#include "session.h"
 
 #include <cctype>
 #include <charconv>
@@ -165,11 +166,13 @@ int program_main(int argc, char **argv, const char *program, text_id help, calcu
     if (platform_is_terminal(1))
         options.line_width = terminal_line_width;
     if (status < 0) {
-        std::unique_ptr<reader> in(new reader);
-        reader_init_fd(in.get(), 0, out.get());
+        console_session session;
+        session_init(&session, 0, out.get());
         line_editor *editor = line_editor_open();
         if (platform_is_terminal(0) && platform_is_terminal(1))
-            reader_use_terminal(in.get(), editor);
+            session_use_terminal(&session, editor);
+        std::unique_ptr<reader> in(new reader);
+        session_reader(&session, in.get());
         status = run(in.get(), out.get(), &texts, &options);
         line_editor_close(editor);
     }

@@ -46,6 +46,7 @@ struct web_session {
     text_set texts;
     std::vector<step_table> tables;
     run_options options;
+    writer *out;         // collects the output in `output`
     std::string output;  // written and not yet shown
 };
 
@@ -60,13 +61,14 @@ void session_start(web_session *session)
 // Shows what was written so far.
 void show_output(web_session *session)
 {
+    writer_flush(session->out);
     if (!session->output.empty())
         page_write(1, session->output.data(), session->output.size());
     session->output.clear();
 }
 
-// The lines typed into the page; what was written is shown first, as a
-// console shows it before the program waits.
+// The page as a line source: the lines typed into it, with what was
+// written shown first, as a console shows it before the program waits.
 ptrdiff_t read_page(void *session, void *buffer, size_t size)
 {
     show_output(static_cast<web_session *>(session));
@@ -99,6 +101,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
     auto out = std::make_unique<writer>();
     reader_init_memory(in.get(), input, size);
     writer_init_memory(out.get(), &session->output);
+    session->out = out.get();
     int status = basic_run(in.get(), out.get(), &session->texts, &session->options);
     status = output_finish(out.get(), status, &session->texts);
     show_output(session.get());
@@ -118,7 +121,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
     auto in = std::make_unique<reader>();
     auto out = std::make_unique<writer>();
     writer_init_memory(out.get(), &session->output);
-    reader_init_source(in.get(), {read_page, session.get()}, out.get());
+    session->out = out.get();
+    reader_init_source(in.get(), {read_page, nullptr, nullptr, nullptr, nullptr, session.get()},
+                       -1);
     int status = advanced_run(in.get(), out.get(), texts, &session->options);
     status = output_finish(out.get(), status, texts);
     show_output(session.get());
