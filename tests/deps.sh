@@ -6,10 +6,10 @@ set -euo pipefail
 
 build=(cmake make g++ pkg-config libedit-dev)
 tests=(libgtest-dev python3 valgrind locales libc-bin bsdutils man-db dpkg-dev file
-       clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64 lintian)
+       clang-14 libclang-rt-14-dev libfmt-dev g++-mingw-w64-x86-64 wine wine64 lintian)
 package=(dpkg-dev file)
 bench=(python3 bc time)
-web=(emscripten)
+web=(emscripten libfmt-dev)
 web_tests=(chromium chromium-driver python3-selenium fonts-wqy-microhei)
 
 wanted=("${build[@]}")
