@@ -94,8 +94,10 @@ bool answer_expression(calculator *calc)
                 if (!stack_push(&calc->operands, number))
                     return false;
                 after_operand = true;
-                if (calc->steps != nullptr)
+                if (calc->steps != nullptr) {
+                    advanced_steps_operand(calc->steps, number);
                     record_step(calc, step_number(number));
+                }
             }
         }
         int c = scan_char(calc->in);

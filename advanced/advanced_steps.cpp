@@ -19,6 +19,7 @@ void advanced_steps_start(advanced_steps *steps, const text_set *texts)
     auto word = [texts](text_id id) { return text_get(texts, id); };
     steps->texts = texts;
     steps->applied.clear();
+    steps->postfix.clear();
     steps->mid_line = false;
     steps->out_of_memory = false;
     try {
@@ -46,10 +47,22 @@ apply_result advanced_steps_apply(advanced_steps *steps, link_stack<double> *ope
             operation = step_operation(step_number(seen.a), op, step_number(seen.b),
                                        step_number(seen.result));
         step_cell_add(&steps->applied, operation, ellipsis(steps));
+        step_cell_add(&steps->postfix, step_symbol(op), ellipsis(steps));
     } catch (const std::bad_alloc &) {
         steps->out_of_memory = true;
     }
     return r;
+}
+
+void advanced_steps_operand(advanced_steps *steps, double value)
+{
+    if (step_table_full(&steps->table))
+        return;
+    try {
+        step_cell_add(&steps->postfix, step_number(value), ellipsis(steps));
+    } catch (const std::bad_alloc &) {
+        steps->out_of_memory = true;
+    }
 }
 
 void advanced_steps_row(advanced_steps *steps, std::string symbol, const operator_stack *ops,
@@ -64,6 +77,7 @@ void advanced_steps_row(advanced_steps *steps, std::string symbol, const operato
                                std::move(symbol), steps->applied,
                                step_cell_stack(ops->top, step_symbol, ellipsis(steps)),
                                step_cell_stack(operands->top, number, ellipsis(steps))});
+        table->postfix.push_back(steps->postfix);
         steps->applied.clear();
     } catch (const std::bad_alloc &) {
         steps->out_of_memory = true;

@@ -171,6 +171,7 @@ void step_table_start(step_table *table, std::string title, step_row headings,
     table->rows.clear();
     table->rows_left_out = 0;
     table->ending.clear();
+    table->postfix.clear();
 }
 
 bool step_table_left_out(step_table *table)

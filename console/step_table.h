@@ -23,6 +23,9 @@ struct step_table {
     std::vector<step_row> rows;         // each with a cell for every column
     uint64_t rows_left_out;             // rows past step_rows_max, only counted
     std::string ending;                 // how the expression ended, or empty
+    // For a front end that draws the steps, where no column shows it: the
+    // postfix form after each kept row, kept as a cell is.
+    std::vector<std::string> postfix;
 };
 
 // A table for a learner; past this, rows are counted and not kept, so that
