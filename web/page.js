@@ -16,35 +16,67 @@ const WRITE_BUDGET = 65536;
 
 // ---- Transcripts ----
 
-// A transcript: blocks of spans, "out" for what the program wrote and
-// "typed" for the lines entered. A block starts at each prompt, so that the
-// steps of an expression can go between its output and the next prompt.
-function makeTranscript(element, input = null, prompt = "") {
-  return { element, input, prompt, block: null, size: 0, last: null,
-           promptBlock: null, afterPrompt: false, boxes: [] };
+// A long list of children lays out and paints as a short one: they go in
+// sections of this many, and a full section out of sight is skipped.
+const SECTION_SIZE = 64;
+
+function makeSections(container, before = null) {
+  return { container, before, section: null, count: 0 };
 }
 
-function newBlock(t) {
+function addToSections(sections, node) {
+  if (sections.section === null || sections.count >= SECTION_SIZE) {
+    if (sections.section !== null)
+      sections.section.classList.add("done");
+    sections.section = document.createElement("div");
+    sections.section.className = "section";
+    if (sections.before !== null)
+      sections.before.before(sections.section);
+    else
+      sections.container.append(sections.section);
+    sections.count = 0;
+  }
+  sections.section.append(node);
+  sections.count++;
+}
+
+// A transcript: blocks of spans, "out" for what the program wrote and
+// "typed" for the lines entered. The last block, the tail, holds the
+// output since the last prompt and the input line, which so never moves;
+// at the next prompt, or when it has grown long, what it holds goes into a
+// block of its own before it. The steps of an expression go between.
+function makeTranscript(element, input = null, prompt = "") {
+  const tail = document.createElement("div");
+  tail.className = "block tail";
+  element.append(tail);
+  if (input !== null) {
+    const focused = document.activeElement === input;
+    tail.append(input);
+    if (focused)
+      input.focus({ preventScroll: true });
+  }
+  return { element, input, prompt, tail, sections: makeSections(element, tail), size: 0,
+           last: null, afterPrompt: true, boxes: [] };
+}
+
+// The tail's text, into a block before it.
+function closeBlock(t) {
+  if (t.tail.firstChild === null || t.tail.firstChild === t.input)
+    return;
   const block = document.createElement("div");
-  block.className = "block";
-  if (t.block !== null)
-    t.block.classList.add("done");
-  t.element.append(block);
-  if (t.input !== null)
-    block.append(t.input);
-  t.block = block;
+  block.className = "block done";
+  while (t.tail.firstChild !== t.input && t.tail.firstChild !== null)
+    block.append(t.tail.firstChild);
+  addToSections(t.sections, block);
   t.size = 0;
   t.last = null;
-  return block;
 }
 
 function put(t, node) {
-  if (t.block === null)
-    newBlock(t);
-  if (t.input !== null && t.input.parentNode === t.block)
+  if (t.input !== null && t.input.parentNode === t.tail)
     t.input.before(node);
   else
-    t.block.append(node);
+    t.tail.append(node);
 }
 
 // Adds text of a kind; the spans and blocks split where lines or words do.
@@ -52,8 +84,8 @@ function addText(t, kind, text) {
   if (kind === "out" && t.prompt !== "") {
     const at = text.indexOf(t.prompt);
     if (at >= 0) {
-      addPlain(t, kind, text.slice(0, at));
-      t.promptBlock = t.size > 0 || t.block === null ? newBlock(t) : t.block;
+      addAnswered(t, text.slice(0, at));
+      closeBlock(t);
       addPrompt(t, text.slice(at, at + t.prompt.length));
       addPlain(t, kind, text.slice(at + t.prompt.length));
       t.afterPrompt = false;
@@ -65,6 +97,23 @@ function addText(t, kind, text) {
     t.afterPrompt = true;
 }
 
+// The output before a prompt: the line of the result or of a message that
+// ends it stands out.
+function addAnswered(t, text) {
+  const answer = /(?:^|\n)(->[^\n]*)\n*$/.exec(text);
+  if (answer === null) {
+    addPlain(t, "out", text);
+    return;
+  }
+  const at = answer.index + answer[0].indexOf("->");
+  addPlain(t, "out", text.slice(0, at));
+  if (t.last === null || t.last.className !== "out")
+    addToSpan(t, "out", "");
+  t.last.append(element("span", "answer", answer[1]));
+  t.size += answer[1].length;
+  addPlain(t, "out", text.slice(at + answer[1].length));
+}
+
 // The prompt's example stays whole on a narrow screen: a run of ASCII
 // symbols in it breaks only where it has a space.
 function addPrompt(t, prompt) {
@@ -74,6 +123,8 @@ function addPrompt(t, prompt) {
     return;
   }
   addPlain(t, "out", prompt.slice(0, example.index));
+  if (t.last === null || t.last.className !== "out")
+    addToSpan(t, "out", "");
   t.last.append(element("span", "whole", example[0]));
   t.size += example[0].length;
   addPlain(t, "out", prompt.slice(example.index + example[0].length));
@@ -81,14 +132,12 @@ function addPrompt(t, prompt) {
 
 function addPlain(t, kind, text) {
   while (text !== "") {
-    if (t.block === null)
-      newBlock(t);
     let cut = text.length;
     if (t.size + text.length > BLOCK_SIZE) {
       const room = Math.max(BLOCK_SIZE - t.size, 0);
       cut = Math.max(text.lastIndexOf("\n", room), text.lastIndexOf(" ", room)) + 1;
       if (cut === 0 && t.size > 0) {
-        newBlock(t);
+        closeBlock(t);
         continue;
       }
       if (cut === 0)
@@ -97,7 +146,7 @@ function addPlain(t, kind, text) {
     addToSpan(t, kind, text.slice(0, cut));
     text = text.slice(cut);
     if (text !== "")
-      newBlock(t);
+      closeBlock(t);
   }
 }
 
@@ -107,7 +156,8 @@ function addToSpan(t, kind, text) {
     t.last.className = kind;
     put(t, t.last);
   }
-  t.last.append(text.includes("┃") ? closedBoxes(t, text) : text);
+  if (text !== "")
+    t.last.append(text.includes("┃") ? closedBoxes(t, text) : text);
   t.size += text.length;
 }
 
@@ -147,19 +197,15 @@ function fitBoxes(t) {
 // before the prompt that follows the expression, when nothing has come
 // after that prompt yet.
 function putBetween(t, node) {
-  if (t.promptBlock !== null && !t.afterPrompt && t.promptBlock.parentNode === t.element) {
-    t.promptBlock.before(node);
-    return;
-  }
-  if (t.block === null)
-    newBlock(t);
-  t.element.append(node);
-  if (t.input !== null && t.input.parentNode === t.block)
-    newBlock(t);  // the input line goes on after the node
-  else {
-    t.block.classList.add("done");
-    t.block = null;
-  }
+  if (t.afterPrompt)
+    closeBlock(t);
+  addToSections(t.sections, node);
+}
+
+// A session that has ended keeps its transcript; the next one's goes on
+// below it.
+function endTranscript(t) {
+  t.tail.classList.remove("tail");
 }
 
 // ---- The page's work queue ----
@@ -532,8 +578,10 @@ function advancedCalculator(page) {
     input.placeholder = "";
     pending = [];
     running = true;
-    if (t !== null)
+    if (t !== null) {
+      endTranscript(t);
       transcript.append(element("hr", "session", ""));
+    }
     Module.ccall("web_advanced", "number", [], [], { async: true }).then(() => {
       running = false;
       whenShown(page.queue, () => {
@@ -599,11 +647,12 @@ function basicCalculator(page) {
   const log = document.getElementById("basic-log");
   const input = document.getElementById("basic-line");
   const remember = keepHistory(input);
+  const entries = makeSections(log);
   const enter = (line) => {
     remember(line);
     const entry = document.createElement("div");
     entry.className = "entry transcript";
-    log.append(entry);
+    addToSections(entries, entry);
     const t = makeTranscript(entry);
     addText(t, "typed", line + "\n");
     const bytes = encoder.encode(line);
