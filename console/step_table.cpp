@@ -1,9 +1,5 @@
 #include "step_table.h"
 
-#if !__cpp_lib_to_chars
-#include "shortest_number.h"
-#endif
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -11,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#if !__cpp_lib_to_chars
+#include "shortest_number.h"
+#endif
 
 namespace {
 

@@ -57,7 +57,7 @@ archive = zipfile.ZipFile(sys.argv[1])
 names = sorted(name.split("/", 1)[1] for name in archive.namelist())
 print("zip: " + " ".join(names))
 wanted = ["LICENSE.txt", "README.txt", "morvel-advanced.exe", "morvel-basic.exe", "morvel.exe",
-          "web/index.html", "web/morvel.js", "web/page.js", "web/style.css"]
+          "web/", "web/index.html", "web/morvel.js", "web/page.js", "web/style.css"]
 assert names == wanted, names
 top = archive.namelist()[0].split("/")[0]
 for name in ["README.txt", "LICENSE.txt"]:

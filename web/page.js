@@ -613,8 +613,10 @@ function advancedCalculator(page) {
           scrollToEnd();
       });
     });
+    // More of a long input: the browser gets its turn first, to show what
+    // has been written so far and to answer the reader.
     if (pending.length > 0)
-      return Promise.resolve(take(size));
+      return new Promise((resolve) => setTimeout(() => resolve(take(size)), 0));
     return new Promise((resolve) => { waiting = { resolve, size }; });
   };
   const enter = (line) => {
