@@ -435,7 +435,7 @@ class WebPage(unittest.TestCase):
         # An expression that ends with a report, and one past the table's
         # limit: the last step shows what the console's table ends with.
         line = self.driver.find_element(By.ID, "advanced-line")
-        for text in ["1+2)=", "3+a=", "(1+2", "1+" * 600 + "1="]:
+        for text in ["1+2)=", "3+a=", "5+=", "(1+2", "1+" * 600 + "1="]:
             with self.subTest(text[:10]):
                 line.send_keys(text, Keys.ENTER)
                 stdin = (text + "\n").encode()
