@@ -10,7 +10,7 @@ tests=(libgtest-dev python3 valgrind locales libc-bin bsdutils man-db dpkg-dev f
 package=(dpkg-dev file)
 bench=(python3 bc time)
 web=(emscripten libfmt-dev)
-web_tests=(chromium chromium-driver python3-selenium fonts-wqy-microhei npm)
+web_tests=(chromium chromium-driver python3-selenium fonts-wqy-microhei)
 
 wanted=("${build[@]}")
 case "${1:-test}" in
@@ -24,6 +24,12 @@ missing=()
 for package in "${wanted[@]}"; do
     dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
+# The accessibility check of the web page takes axe-core from the npm
+# registry: npm, from Debian unless a node installation brings its own.
+case "${1:-test}" in
+    build|package|bench|web) ;;
+    *) command -v npm >/dev/null || missing+=(npm) ;;
+esac
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" != 0 ]; then
