@@ -13,6 +13,13 @@ const std::string &ellipsis(const advanced_steps *steps)
     return text_get(steps->texts, text_steps_ellipsis);
 }
 
+// The postfix form is kept for a front end that keeps the tables and draws
+// them; the console's tables, whole cells and all, have no use for it.
+bool keeps_postfix(const advanced_steps *steps)
+{
+    return steps->cell_max != step_cell_whole;
+}
+
 // Bytes as a symbol of a table.
 std::string symbols_of(std::string_view text)
 {
@@ -69,12 +76,25 @@ void listen(advanced_steps *steps, const expression_started &)
 {
     auto word = [steps](text_id id) { return text_get(steps->texts, id); };
     steps->applied.clear();
+    steps->postfix.clear();
     steps->rows_lost = false;
     if (!step_record([&] {
         step_table_start(&steps->table, "",
                          {word(text_steps_step), word(text_steps_read),
                           word(text_steps_popped_applied), word(text_steps_operator_stack),
                           word(text_steps_operand_stack)}, 2, 1);
+    }))
+        steps->rows_lost = true;
+}
+
+// A number read: it goes on the postfix form.
+void listen(advanced_steps *steps, const number_read<double> &event)
+{
+    if (!keeps_postfix(steps) || step_table_full(&steps->table))
+        return;
+    if (!step_record([&] {
+        step_cell_add(&steps->postfix, step_number(event.value), ellipsis(steps),
+                      steps->cell_max);
     }))
         steps->rows_lost = true;
 }
@@ -88,6 +108,9 @@ void listen(advanced_steps *steps, const operator_applied<double> &event)
         std::string operation = step_operation(step_number(seen.a), event.op,
                                                step_number(seen.b), step_number(seen.result));
         step_cell_add(&steps->applied, operation, ellipsis(steps), steps->cell_max);
+        if (keeps_postfix(steps))
+            step_cell_add(&steps->postfix, step_symbol(event.op), ellipsis(steps),
+                          steps->cell_max);
     }))
         steps->rows_lost = true;
 }
@@ -107,6 +130,8 @@ void listen(advanced_steps *steps, const symbol_done<double> &event)
                                                steps->cell_max),
                                step_cell_stack(event.operands->top, number, ellipsis(steps),
                                                steps->cell_max)});
+        if (keeps_postfix(steps))
+            table->postfix.push_back(steps->postfix);
         steps->applied.clear();
     }))
         steps->rows_lost = true;

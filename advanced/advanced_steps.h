@@ -19,6 +19,7 @@ struct advanced_steps {
     size_t cell_max;      // bytes a cell of entries keeps (step_cell_whole: all)
     step_table table;
     std::string applied;  // what the operators popped in the current step did
+    std::string postfix;  // the postfix form so far, for the table's postfix
     bool rows_lost;       // memory ran out for a row: the table is not whole
     bool failed;          // memory ran out for a table: the run ends
 };
@@ -27,6 +28,7 @@ void advanced_steps_start(advanced_steps *steps, writer *out, const text_set *te
                           const run_options *options);
 
 void listen(advanced_steps *steps, const expression_started &);
+void listen(advanced_steps *steps, const number_read<double> &event);
 void listen(advanced_steps *steps, const operator_applied<double> &event);
 void listen(advanced_steps *steps, const symbol_done<double> &event);
 void listen(advanced_steps *steps, const expression_ended<double> &event);
