@@ -22,10 +22,10 @@ struct run_options {
 using calculator_run = int(reader *in, writer *out, const text_set *texts,
                            const run_options *options);
 
-// Takes --help (with the text `help`), --version, --steps and "--"; any
-// other argument is a usage error, status 2. Without --help or --version,
-// runs the calculator on standard input and output, through the line
-// editor at a terminal.
+// Takes --help or -h (with the text `help`), --version or -V, --steps and
+// "--"; any other argument is a usage error, status 2. Without --help or
+// --version, runs the calculator on standard input and output, through the
+// line editor at a terminal.
 int program_main(int argc, char **argv, const char *program, text_id help, calculator_run *run);
 
 // Whether `argv0` names the program `name` (on Windows also `name`.exe), in
