@@ -1,0 +1,169 @@
+"""The documentation against the programs, so that neither changes alone:
+what the READMEs quote of a program's --help, --version or a wrong option is
+what the program prints, and each manual page names the options that the
+program's usage text names.
+
+  docs.py SOURCE_DIR BUILD_DIR
+"""
+
+import difflib
+import os
+import re
+import subprocess
+import sys
+import unittest
+
+SOURCE, BUILD = sys.argv[1:3] if __name__ == "__main__" else (None, None)
+
+READMES = ["README.md", "README.zh-CN.md"]
+PROGRAMS = ["morvel", "morvel-basic", "morvel-advanced"]
+MANUAL_PAGES = {"morvel.1": ["morvel", "morvel-basic"], "morvel-advanced.1": ["morvel-advanced"]}
+MANUAL_DIRS = ["man", "man/zh_CN"]
+SYNOPSIS = {"SYNOPSIS", "概要"}
+OPTIONS = {"OPTIONS", "选项"}
+
+# "$ morvel --help" or "$ ./build/morvel-advanced -V": a command and its
+# arguments, with nothing a shell would read otherwise.
+COMMAND = re.compile(r"^(?P<indent>\s*)\$ (?:\S*/)?(?P<program>%s)(?P<args>(?: [^\s|<>;&'\"`$]+)*)$"
+                     % "|".join(map(re.escape, sorted(PROGRAMS, key=len, reverse=True))))
+# An option as a usage text or a manual page names it: "-h", "--steps".
+OPTION = re.compile(r"(?<![\w-])--?[A-Za-z][\w-]*")
+
+
+def program_output(program, args):
+    """What the program writes, standard output then standard error, in UTF-8."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
+    env["LC_ALL"] = "C.UTF-8"
+    done = subprocess.run([os.path.join(BUILD, program)] + args, stdin=subprocess.DEVNULL,
+                          capture_output=True, env=env, timeout=30)
+    return (done.stdout + done.stderr).decode()
+
+
+def usage_options(program):
+    """The options in the usage line and in the option lines of --help."""
+    lines = program_output(program, ["--help"]).splitlines()
+    listed = [line for line in lines[1:] if line.lstrip().startswith("-")]
+    return set(OPTION.findall(lines[0])), set(OPTION.findall("\n".join(listed)))
+
+
+def leaves_at_once(program, args):
+    """Whether these arguments make the program print and leave without
+    reading: --help, --version, or an option it does not take."""
+    synopsis, listed = usage_options(program)
+    for arg in args:
+        if arg == "--":
+            return False
+        if arg in ("-h", "--help", "-V", "--version"):
+            return True
+        if arg.startswith("-") and arg.split("=", 1)[0] not in listed:
+            return True
+    return False
+
+
+def quotes(path):
+    """(line number, program, arguments, quoted output) for each command
+    quoted in a code block, its output being the lines under it up to the
+    next command or the end of the block."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    found = []
+    for number, line in enumerate(lines):
+        match = COMMAND.match(line)
+        if not match:
+            continue
+        indent = match["indent"]
+        output = []
+        for following in lines[number + 1:]:
+            if following.strip() == "":
+                output.append("")
+                continue
+            if (not following.startswith(indent) or following.startswith(indent + "$ ")
+                    or following.strip().startswith("```")):
+                break
+            output.append(following[len(indent):])
+        while output and output[-1] == "":
+            output.pop()
+        found.append((number + 1, match["program"], match["args"].split(), output))
+    return found
+
+
+def differences(quoted, printed):
+    return "\n".join(difflib.unified_diff(quoted, printed, "quoted", "printed", lineterm=""))
+
+
+def manual_sections(path):
+    """The manual page's sections by title, each as its list of lines."""
+    sections, title = {}, None
+    with open(path, encoding="utf-8") as f:
+        for line in f.read().split("\n"):
+            if line.startswith(".SH "):
+                title = line[4:].strip().strip('"')
+                sections[title] = []
+            elif title is not None:
+                sections[title].append(line)
+    return sections
+
+
+def page_options(lines):
+    """The options that troff lines name, as the reader sees them."""
+    text = re.sub(r"\\f(\[[^]]*\]|\(..|.)", "", " ".join(lines)).replace("\\-", "-")
+    return set(OPTION.findall(text))
+
+
+class Readmes(unittest.TestCase):
+    def test_quoted_help_version_and_errors_are_what_the_programs_print(self):
+        for readme in READMES:
+            checked = set()
+            for number, program, args, quoted in quotes(os.path.join(SOURCE, readme)):
+                if not leaves_at_once(program, args):
+                    continue
+                command = " ".join([program] + args)
+                with self.subTest(readme=readme, line=number, command=command):
+                    printed = program_output(program, args).rstrip("\n").split("\n")
+                    if quoted != printed:
+                        self.fail("\n%s:%d quotes `%s` otherwise than the program prints it "
+                                  "(- the quote, + the program):\n%s"
+                                  % (readme, number, command, differences(quoted, printed)))
+                checked.update((program, arg) for arg in args)
+            for program in ["morvel", "morvel-advanced"]:
+                with self.subTest(readme=readme, program=program):
+                    if (program, "--help") not in checked:
+                        self.fail("\n%s quotes no `%s --help`" % (readme, program))
+            with self.subTest(readme=readme):
+                if not any(arg == "--version" for _, arg in checked):
+                    self.fail("\n%s quotes no `--version`" % readme)
+
+
+class ManualPages(unittest.TestCase):
+    def test_each_page_names_the_options_that_the_usage_text_names(self):
+        for folder in MANUAL_DIRS:
+            for page, programs in MANUAL_PAGES.items():
+                path = os.path.join(folder, page)
+                sections = manual_sections(os.path.join(SOURCE, path))
+                synopsis_title = next(iter(SYNOPSIS & set(sections)), None)
+                options_title = next(iter(OPTIONS & set(sections)), None)
+                if not (synopsis_title and options_title):
+                    self.fail("\n%s: no section %s or %s" % (path, SYNOPSIS, OPTIONS))
+                synopsis, options = sections[synopsis_title], sections[options_title]
+                # Each option is the tag of a paragraph; "--" ends them.
+                tags = [line for line, before in zip(options[1:], options) if before == ".TP"]
+                listed = page_options(tags) - {"--"}
+                for program in programs:
+                    in_usage, in_list = usage_options(program)
+                    with self.subTest(page=path, program=program, section=synopsis_title):
+                        named = page_options(line for line, before in zip(synopsis[1:], synopsis)
+                                             if before.split()[-1:] == [program])
+                        if named != in_usage:
+                            self.fail("\n%s: the %s line of %s names %s; the usage line of "
+                                      "`%s --help` names %s"
+                                      % (path, synopsis_title, program, sorted(named), program,
+                                         sorted(in_usage)))
+                    with self.subTest(page=path, program=program, section=options_title):
+                        if listed != in_list:
+                            self.fail("\n%s: %s names %s; the option lines of `%s --help` "
+                                      "name %s" % (path, options_title, sorted(listed), program,
+                                                   sorted(in_list)))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
