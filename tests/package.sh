@@ -37,6 +37,7 @@ for link in "${installed_links[@]}"; do
 done
 # man picks the Chinese pages for a Chinese locale, the English ones else;
 # the second name leads to the first one's page.
+mkdir "$scratch/locale"
 localedef -i zh_CN -f UTF-8 "$scratch/locale/zh_CN.UTF-8" 2>/dev/null ||
     [ -d "$scratch/locale/zh_CN.UTF-8" ] || fail "could not compile the locale zh_CN.UTF-8"
 for name in morvel morvel-basic morvel-advanced; do
@@ -72,7 +73,8 @@ grep -v "root privileges" <<<"$report" || true
 echo "lintian: no error, no warning"
 
 # The .zip: the programs and two texts that Notepad shows (UTF-8 with a byte
-# order mark, CR LF), one of them the manual as plain text.
+# order mark, CR LF), one of them the manual as plain text in Chinese and
+# English.
 python3 - "$zip" <<'CHECK' || fail "$zip is not as a Windows user needs it"
 import sys, zipfile
 archive = zipfile.ZipFile(sys.argv[1])
@@ -86,7 +88,8 @@ for name in ["README.txt", "LICENSE.txt"]:
     assert text.startswith(b"\xef\xbb\xbf") and text.count(b"\n") == text.count(b"\r\n"), name
     text.decode("utf-8")
 readme = archive.read(top + "/README.txt").decode("utf-8")
-for needed in ["chcp 65001", "morvel-advanced - evaluate", "EXIT STATUS", "无法写入标准输出"]:
+for needed in ["chcp 65001", "morvel-advanced - evaluate", "EXIT STATUS", "无法写入标准输出",
+               "运行方法", "morvel-advanced - 对实数中缀算术式求值", "退出状态"]:
     assert needed in readme, needed
 assert "\n.TH" not in readme and "\\f" not in readme and "\x08" not in readme, "troff in README.txt"
 CHECK
