@@ -36,15 +36,11 @@ apply_result advanced_steps_apply(advanced_steps *steps, link_stack<double> *ope
 {
     applied<double> seen;
     apply_result r = apply_operator(operands, op, &seen);
-    if (step_table_full(&steps->table))
+    if (r != apply_result::done || step_table_full(&steps->table))
         return r;
     try {
-        std::string operation;
-        if (r == apply_result::unknown_operator)
-            operation = step_symbol(op) + text_get(steps->texts, text_operator_error);
-        else
-            operation = step_operation(step_number(seen.a), op, step_number(seen.b),
-                                       step_number(seen.result));
+        std::string operation = step_operation(step_number(seen.a), op, step_number(seen.b),
+                                               step_number(seen.result));
         step_cell_add(&steps->applied, operation, ellipsis(steps));
     } catch (const std::bad_alloc &) {
         steps->out_of_memory = true;

@@ -102,7 +102,7 @@ void basic_steps_operand_row(basic_steps *steps, char c, const stack_node<int32_
 
 apply_result basic_steps_apply(basic_steps *steps, link_stack<int32_t> *operands, char c)
 {
-    applied<int32_t> seen;
+    applied<int32_t> seen{};
     apply_result r = apply_operator(operands, c, &seen);
     if (step_table_left_out(&steps->evaluation))
         return r;
@@ -118,8 +118,8 @@ apply_result basic_steps_apply(basic_steps *steps, link_stack<int32_t> *operands
     return r;
 }
 
-bool basic_steps_read_and_convert(basic_steps *steps, reader *in, writer *out,
-                                  std::string *postfix)
+basic_read basic_steps_read_and_convert(basic_steps *steps, reader *in, writer *out,
+                                        std::string *postfix)
 {
     return read_and_convert<true>(in, out, postfix, steps);
 }
@@ -129,6 +129,30 @@ apply_result basic_steps_evaluate(basic_steps *steps, const std::string &postfix
 {
     return evaluate<true>(postfix, result, steps);
 }
+
+namespace {
+
+// The tables after the output, or to the caller that keeps them: the
+// conversion's, and the evaluation's when there was one.
+bool show(basic_steps *steps, writer *out, const run_options *options, bool evaluated)
+{
+    const text_set *texts = steps->texts;
+    if (options->tables != nullptr) {
+        options->tables->push_back(std::move(steps->conversion));
+        if (evaluated)
+            options->tables->push_back(std::move(steps->evaluation));
+        return true;
+    }
+    writer_put(out, "\n\n");
+    step_table_print(out, &steps->conversion, texts);
+    if (evaluated) {
+        writer_put_char(out, '\n');
+        step_table_print(out, &steps->evaluation, texts);
+    }
+    return true;
+}
+
+}  // namespace
 
 bool basic_steps_show(basic_steps *steps, writer *out, const run_options *options,
                       apply_result r, int32_t result)
@@ -140,17 +164,21 @@ bool basic_steps_show(basic_steps *steps, writer *out, const run_options *option
         steps->evaluation.ending = r == apply_result::division_by_zero
             ? text_get(texts, text_steps_division_by_zero)
             : text_get(texts, text_steps_result) + step_number(result);
-        if (options->tables != nullptr) {
-            options->tables->push_back(std::move(steps->conversion));
-            options->tables->push_back(std::move(steps->evaluation));
-            return true;
-        }
-        writer_put(out, "\n\n");
-        step_table_print(out, &steps->conversion, texts);
-        writer_put_char(out, '\n');
-        step_table_print(out, &steps->evaluation, texts);
+        return show(steps, out, options, true);
     } catch (const std::bad_alloc &) {
         return false;
     }
-    return true;
+}
+
+bool basic_steps_show_fault(basic_steps *steps, writer *out, const run_options *options,
+                            text_id why)
+{
+    if (steps->out_of_memory)
+        return false;
+    try {
+        steps->conversion.ending = text_get(steps->texts, why);
+        return show(steps, out, options, false);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
 }

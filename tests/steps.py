@@ -83,36 +83,44 @@ WORKED_ADVANCED = adv.session(
 
 # (input, exit status, what follows the normal output)
 BASIC_CASES = [
-    # an unclosed '(' leaves with the finish at the end of input, and counts -8
-    (b"(1+2", 0, "12+(\n结果为：-8\n\n" + CONVERSION + lines(
+    # a malformed expression has the table of its conversion alone, and it
+    # ends with the fault
+    (b"(1+2", 1, "12+\n错误：括号不匹配\n\n" + CONVERSION + lines(
         "1     (           # (",
         "2     1           # (       1",
         "3     +           # ( +     1",
         "4     2           # ( +     1 2",
-        "5           + (   #         1 2 + (",
-        "      输入结束",
-        "",
-        "求值过程：",
-        "步骤  读入  运算   运算数栈",
-        "1     1            1",
-        "2     2            1 2",
-        "3     +     1+2=3  3",
-        "4     (            3 -8",
-        "      结果为：-8")),
-    # a ')' with no '(' is dropped
-    (b"1)+2#", 0, "12+\n结果为：3\n\n" + CONVERSION + lines(
+        "5           +     # (       1 2 +",
+        "      括号不匹配")),
+    (b"1+2)*3#", 1, "12+\n错误：括号不匹配\n\n" + CONVERSION + lines(
         "1     1           #         1",
-        "2     )           #         1",
+        "2     +           # +       1",
+        "3     2           # +       1 2",
+        "4     )     +     #         1 2 +",
+        "      括号不匹配")),
+    (b"1++2#", 1, "1\n错误：符号输入错误\n\n" + CONVERSION + lines(
+        "1     1           #         1",
+        "2     +           # +       1",
         "3     +           # +       1",
-        "4     2           # +       1 2",
-        "5     #     +     #         1 2 +",
-        "",
-        "求值过程：",
-        "步骤  读入  运算   运算数栈",
-        "1     1            1",
-        "2     2            1 2",
-        "3     +     1+2=3  3",
-        "      结果为：3")),
+        "      符号输入错误")),
+    # characters that are not graphic stand as escapes
+    (b"1+\x01#", 1, "1\n错误：符号输入错误\n\n" + CONVERSION + lines(
+        "1     1           #         1",
+        "2     +           # +       1",
+        "3     \\x01        # +       1",
+        "      符号输入错误")),
+    (b"5+#", 1, "5\n错误：算术式不完整\n\n" + CONVERSION + lines(
+        "1     5           #         5",
+        "2     +           # +       5",
+        "3     #           # +       5",
+        "      算术式不完整")),
+    (b"5+", 1, "5\n错误：算术式不完整\n\n" + CONVERSION + lines(
+        "1     5           #         5",
+        "2     +           # +       5",
+        "      算术式不完整")),
+    (b"#", 1, "\n错误：算术式不完整\n\n" + CONVERSION + lines("1     #           #",
+                                                        "      算术式不完整")),
+    (b"", 1, "\n错误：算术式不完整\n\n" + CONVERSION + lines("      算术式不完整")),
     (b"1/0#", 1, "10/\n错误：除数不能为零\n\n" + CONVERSION + lines(
         "1     1           #         1",
         "2     /           # /       1",
@@ -125,48 +133,32 @@ BASIC_CASES = [
         "2     0           1 0",
         "3     /     1/0",
         "      除数不能为零")),
-    (b"5+#", 0, "5+\n结果为：10\n\n" + CONVERSION + lines(
-        "1     5           #         5",
-        "2     +           # +       5",
-        "3     #     +     #         5 +",
-        "",
-        "求值过程：",
-        "步骤  读入  运算    运算数栈",
-        "1     5             5",
-        "2     +     5+5=10  10",
-        "      结果为：10")),
-    (b"#", 0, "\n结果为：0\n\n" + CONVERSION + lines("1     #           #", "") +
-     EVALUATION + lines("      结果为：0")),
-    (b"", 0, "\n结果为：0\n\n" + CONVERSION + lines("      输入结束", "") +
-     EVALUATION + lines("      结果为：0")),
-    # characters that are not graphic stand as escapes
-    (b"1+\n2#", 0, "1-382+\n结果为：-36\n\n" + CONVERSION + lines(
+    # white space has no row; the end of input pops as '#' does
+    (b"1 +\n2", 0, "12+\n结果为：3\n\n" + CONVERSION + lines(
         "1     1           #         1",
         "2     +           # +       1",
-        "3     \\n          # +       1 \\n",
-        "4     2           # +       1 \\n 2",
-        "5     #     +     #         1 \\n 2 +",
+        "3     2           # +       1 2",
+        "4           +     #         1 2 +",
+        "      输入结束",
         "",
         "求值过程：",
-        "步骤  读入  运算       运算数栈",
-        "1     1                1",
-        "2     \\n               1 -38",
-        "3     2                1 -38 2",
-        "4     +     -38+2=-36  1 -36",
-        "      结果为：-36")),
+        "步骤  读入  运算   运算数栈",
+        "1     1            1",
+        "2     2            1 2",
+        "3     +     1+2=3  3",
+        "      结果为：3")),
 ]
 
 # (input, what follows the prompt label), all in one session: each table
 # starts afresh
 ADVANCED_CASES = [
-    (b"(1+2=", adv.result(" 1.000000 2.000000 + (ERROR!", "3.000000") + "\n\n" + lines(
-        "步骤  读入  出栈运算       运算符栈  运算数栈",
-        "1     (                    # (",
-        "2     1                    # (       1",
-        "3     +                    # ( +     1",
-        "4     2                    # ( +     1 2",
-        "5     =     1+2=3 (ERROR!  #         3",
-        "      结果为：3")),
+    (b"(1+2=", " 1.000000 2.000000 +" + adv.UNCLOSED + "\n" + ADVANCED_HEAD + lines(
+        "1     (               # (",
+        "2     1               # (       1",
+        "3     +               # ( +     1",
+        "4     2               # ( +     1 2",
+        "5     =     1+2=3     # (       3",
+        "      没有 ) 与 ( 对应")),
     (b"1+2)=", " 1.000000 2.000000 +" + adv.UNMATCHED + "\n" + ADVANCED_HEAD + lines(
         "1     1               #         1",
         "2     +               # +       1",
@@ -177,14 +169,14 @@ ADVANCED_CASES = [
         "1     2               #         2",
         "2     ^               #         2",
         "      符号输入错误")),
-    (b"5+=", adv.result(" 5.000000 +", "10.000000") + "\n\n" + ADVANCED_HEAD + lines(
+    (b"5+=", " 5.000000" + adv.INCOMPLETE + "\n" + ADVANCED_HEAD + lines(
         "1     5               #         5",
         "2     +               # +       5",
-        "3     =     5+5=10    #         10",
-        "      结果为：10")),
-    (b"=", adv.result("", "0.000000") + "\n\n" + ADVANCED_HEAD + lines(
+        "3     =               # +       5",
+        "      算术式不完整")),
+    (b"=", adv.INCOMPLETE + "\n" + ADVANCED_HEAD + lines(
         "1     =               #",
-        "      结果为：0")),
+        "      算术式不完整")),
     # numbers in their shortest form
     (b"-2.5e300*4e8-1e308/0.5=", adv.result(
         " -" + str(int(2.5e300)) + ".000000 400000000.000000 * " + str(int(1e308)) +
@@ -232,12 +224,12 @@ class Steps(unittest.TestCase):
         self.assertEqual(run(ADVANCED, stdin), (want.encode(), 0))
 
     def test_end_of_input_inside_an_expression(self):
-        want = adv.session(" 1.000000 2.000000\n\n" + ADVANCED_HEAD + lines(
+        want = adv.unfinished(" 1.000000 2.000000") + "\n" + ADVANCED_HEAD + lines(
             "1     1               #         1",
             "2     +               # +       1",
             "3     2               # +       1 2",
-            "      输入结束"), ended_in_line=True)
-        self.assertEqual(run(ADVANCED, b"1 + 2"), (want.encode(), 0))
+            "      算术式不完整")
+        self.assertEqual(run(ADVANCED, b"1 + 2"), (want.encode(), 1))
 
     def test_at_a_terminal_a_dropped_expression_has_no_table(self):
         term = Terminal(ADVANCED, shell='exec "$1" --steps')

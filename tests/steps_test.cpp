@@ -57,6 +57,13 @@ TEST(Steps, KeptTablesAreRowsOfCells)
               "4\t-\t3-1=2\t2 2\n"
               "5\t*\t2*2=4\t4\n"
               "\t结果为：4\n");
+
+    // A malformed expression has the table of its conversion alone.
+    tables.clear();
+    EXPECT_EQ(run(basic_run, "(1+2#", true, &tables), run(basic_run, "(1+2#", false, nullptr));
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0].rows.back(), step_row({"5", "#", "+", "# (", "1 2 +"}));
+    EXPECT_EQ(tables[0].ending, "括号不匹配");
 }
 
 // A recorded cell keeps its last entries whole behind the ellipsis, however

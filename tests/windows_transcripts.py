@@ -24,6 +24,7 @@ BASIC_INPUTS = ([stdin for stdin, _, _ in basic_transcripts.CASES] +
                 [stdin for stdin, _, _ in bad_input.BASIC_CASES])
 ADVANCED_INPUTS = ([stdin + b"\n" for stdin, _ in advanced_transcripts.EXPRESSIONS] +
                    [stdin for stdin, _ in advanced_transcripts.SESSIONS] +
+                   [stdin for stdin, _ in advanced_transcripts.UNFINISHED] +
                    [stdin for stdin, _ in bad_input.ADVANCED_CASES])
 STEPS_BASIC_INPUTS = [b"6+(4-2)*3+9/3#"] + [stdin for stdin, _, _ in steps.BASIC_CASES]
 STEPS_ADVANCED_INPUTS = [b"6+(4-2)*3+9/3=\n", b"1 + 2",
