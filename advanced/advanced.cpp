@@ -202,7 +202,7 @@ void show_steps(calculator *calc, const run_options *options)
 bool answer(calculator *calc, const run_options *options)
 {
     if (calc->steps != nullptr)
-        advanced_steps_start(calc->steps, calc->texts);
+        advanced_steps_start(calc->steps, calc->texts, options);
     if (answer_expression(calc)) {
         calc->unfinished = false;
         if (calc->steps != nullptr)

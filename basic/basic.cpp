@@ -71,7 +71,7 @@ int answer(writer *out, const text_set *texts, apply_result r, int32_t result)
 int run_with_steps(reader *in, writer *out, const text_set *texts, const run_options *options)
 {
     basic_steps steps;
-    basic_steps_start(&steps, texts);
+    basic_steps_start(&steps, texts, options);
     std::string postfix;
     basic_read how = basic_steps_read_and_convert(&steps, in, out, &postfix);
     int status = conversion_fault(in, out, texts, how);

@@ -17,7 +17,7 @@ const std::string &ellipsis(const basic_steps *steps)
 std::string spaced(const basic_steps *steps, std::string_view text)
 {
     size_t from = text.size(), size = 0;
-    while (from > 0 && size <= step_cell_max)
+    while (from > 0 && size <= steps->cell_max)
         size += step_symbol(text[--from]).size() + 1;
     std::string cell = from > 0 ? ellipsis(steps) : "";
     for (; from < text.size(); from++) {
@@ -38,7 +38,7 @@ void conversion_row(basic_steps *steps, std::string symbol, bool popped,
         return;
     step_table_add(table, {step_table_next_step(table), std::move(symbol),
                            popped ? spaced(steps, postfix.substr(step_start)) : "",
-                           step_cell_stack(ops, step_symbol, ellipsis(steps)),
+                           step_cell_stack(ops, step_symbol, ellipsis(steps), steps->cell_max),
                            spaced(steps, postfix)});
 }
 
@@ -49,23 +49,24 @@ void evaluation_row(basic_steps *steps, char c, const std::string &operation,
     step_table *table = &steps->evaluation;
     auto number = [](int32_t value) { return step_number(value); };
     step_table_add(table, {step_table_next_step(table), step_symbol(c), operation,
-                           step_cell_stack(operands, number, ellipsis(steps))});
+                           step_cell_stack(operands, number, ellipsis(steps), steps->cell_max)});
 }
 
 }  // namespace
 
-void basic_steps_start(basic_steps *steps, const text_set *texts)
+void basic_steps_start(basic_steps *steps, const text_set *texts, const run_options *options)
 {
     auto word = [texts](text_id id) { return text_get(texts, id); };
     steps->texts = texts;
+    steps->cell_max = options->tables != nullptr ? step_cell_max : step_cell_whole;
     steps->out_of_memory = false;
     try {
         step_table_start(&steps->conversion, word(text_steps_conversion),
                          {word(text_steps_step), word(text_steps_read), word(text_steps_popped),
-                          word(text_steps_operator_stack), word(text_steps_postfix)}, 2);
+                          word(text_steps_operator_stack), word(text_steps_postfix)}, 2, 1);
         step_table_start(&steps->evaluation, word(text_steps_evaluation),
                          {word(text_steps_step), word(text_steps_read),
-                          word(text_steps_operation), word(text_steps_operand_stack)}, 2);
+                          word(text_steps_operation), word(text_steps_operand_stack)}, 2, 1);
     } catch (const std::bad_alloc &) {
         steps->out_of_memory = true;
     }
@@ -143,11 +144,12 @@ bool show(basic_steps *steps, writer *out, const run_options *options, bool eval
             options->tables->push_back(std::move(steps->evaluation));
         return true;
     }
+    int width = run_line_width(options);
     writer_put(out, "\n\n");
-    step_table_print(out, &steps->conversion, texts);
+    step_table_write(out, &steps->conversion, texts, options->format, width);
     if (evaluated) {
         writer_put_char(out, '\n');
-        step_table_print(out, &steps->evaluation, texts);
+        step_table_write(out, &steps->evaluation, texts, options->format, width);
     }
     return true;
 }

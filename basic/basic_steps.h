@@ -9,18 +9,20 @@
 #include "program.h"
 #include "step_table.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 struct basic_steps {
     const text_set *texts;
+    size_t cell_max;      // bytes a cell of entries keeps (step_cell_whole: all)
     step_table conversion;
     step_table evaluation;
     bool out_of_memory;   // a table could not be kept whole
 };
 
-void basic_steps_start(basic_steps *steps, const text_set *texts);
+void basic_steps_start(basic_steps *steps, const text_set *texts, const run_options *options);
 
 // The rows take a stack as its top node. The row of the character `c`
 // once the conversion has dealt with it: what it added to the postfix text

@@ -27,10 +27,11 @@ enum text_id {
     text_write_failed,
     text_read_failed,
     text_out_of_memory,
-    text_usage,            // then the program's name and its options
+    text_usage,            // then the program's name and its help, from its options on
     text_basic_help,
     text_advanced_help,
     text_unrecognized_option,  // "%s": the program's name, the argument, the name
+    text_unknown_steps_format, // "%s": the program's name, the format, the name
     text_steps_conversion,   // the titles and headings of the tables of steps
     text_steps_evaluation,
     text_steps_step,

@@ -98,9 +98,9 @@ class WriteFailure(unittest.TestCase):
     MESSAGE = "错误：无法写入标准输出\n"
 
     def test_endless_input_stops_at_the_failed_write(self):
-        # After a wrong symbol the basic calculator reads on to the '#' and
-        # writes nothing, so only an endless expression fills its output.
-        for program, source in [(BASIC, "yes 1+"), (ADVANCED, "/dev/zero"),
+        # After a wrong symbol the basic calculator reads on to the '#'; what
+        # it printed before is written as it waits, and that write fails.
+        for program, source in [(BASIC, "yes 1+"), (BASIC, "yes 1x"), (ADVANCED, "/dev/zero"),
                                 (ADVANCED, "yes 1+")]:
             with self.subTest(program=program, source=source):
                 with endless(source) as stdin, open("/dev/full", "wb") as full:

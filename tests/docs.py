@@ -26,8 +26,23 @@ OPTIONS = {"OPTIONS", "选项"}
 # arguments, with nothing a shell would read otherwise.
 COMMAND = re.compile(r"^(?P<indent>\s*)\$ (?:\S*/)?(?P<program>%s)(?P<args>(?: [^\s|<>;&'\"`$]+)*)$"
                      % "|".join(map(re.escape, sorted(PROGRAMS, key=len, reverse=True))))
-# An option as a usage text or a manual page names it: "-h", "--steps".
-OPTION = re.compile(r"(?<![\w-])--?[A-Za-z][\w-]*")
+# An option as a usage text or a manual page names it: "-h", "--steps", and
+# "--steps=FORMAT" or "--steps[=FORMAT]" for one that takes a value.
+OPTION = re.compile(r"(?<![\w-])(--?[A-Za-z][\w-]*)(\[?=)?")
+# The troff requests that set their arguments in turning fonts.
+FONT_MACROS = {".B", ".I", ".BR", ".RB", ".BI", ".IB", ".IR", ".RI"}
+
+
+def options_in(text):
+    """The options named in `text`: "--steps" for the option alone,
+    "--steps=" for it with a value; "--steps[=" names both."""
+    found = set()
+    for name, value in OPTION.findall(text):
+        if value != "=":
+            found.add(name)
+        if value:
+            found.add(name + "=")
+    return found
 
 
 def program_output(program, args):
@@ -43,7 +58,7 @@ def usage_options(program):
     """The options in the usage line and in the option lines of --help."""
     lines = program_output(program, ["--help"]).splitlines()
     listed = [line for line in lines[1:] if line.lstrip().startswith("-")]
-    return set(OPTION.findall(lines[0])), set(OPTION.findall("\n".join(listed)))
+    return options_in(lines[0]), options_in("\n".join(listed))
 
 
 def leaves_at_once(program, args):
@@ -55,7 +70,7 @@ def leaves_at_once(program, args):
             return False
         if arg in ("-h", "--help", "-V", "--version"):
             return True
-        if arg.startswith("-") and arg.split("=", 1)[0] not in listed:
+        if arg.startswith("-") and re.sub("=.*", "=", arg) not in listed:
             return True
     return False
 
@@ -104,10 +119,45 @@ def manual_sections(path):
     return sections
 
 
-def page_options(lines):
-    """The options that troff lines name, as the reader sees them."""
-    text = re.sub(r"\\f(\[[^]]*\]|\(..|.)", "", " ".join(lines)).replace("\\-", "-")
-    return set(OPTION.findall(text))
+def troff_text(lines):
+    """The text of troff lines much as the reader sees it: font macros' arguments
+    joined, other requests dropped, font escapes gone, lines joined by \\c."""
+    shown = []
+    for line in lines:
+        macro, _, rest = line.partition(" ")
+        if macro in FONT_MACROS:
+            words = [word.strip('"') for word in re.findall(r'"[^"]*"|\S+', rest)]
+            line = ("" if len(macro) == 3 else " ").join(words)
+        elif line.startswith((".", "'")):
+            line = ""
+        shown.append(line)
+    text = "\n".join(shown).replace("\\c\n", "")
+    return re.sub(r"\\f(\[[^]]*\]|\(..|.)", "", text).replace("\\-", "-")
+
+
+def synopsis_lines(lines, program):
+    """The lines of a synopsis that follow the program's name, up to the next
+    name or break."""
+    taken = None
+    for line in lines:
+        if line.split()[:2] == [".B", program]:
+            taken = []
+        elif taken is not None:
+            if line == ".br" or line.startswith(".B "):
+                break
+            taken.append(line)
+    return taken or []
+
+
+def mismatch(page, program):
+    """What the page lacks and what it names that the program does not
+    take ("--steps=" being --steps with a value)."""
+    said = []
+    if program - page:
+        said.append("missing from the page: " + ", ".join(sorted(program - page)))
+    if page - program:
+        said.append("not in the program's text: " + ", ".join(sorted(page - program)))
+    return " (" + "; ".join(said) + ")"
 
 
 class Readmes(unittest.TestCase):
@@ -147,22 +197,21 @@ class ManualPages(unittest.TestCase):
                 synopsis, options = sections[synopsis_title], sections[options_title]
                 # Each option is the tag of a paragraph; "--" ends them.
                 tags = [line for line, before in zip(options[1:], options) if before == ".TP"]
-                listed = page_options(tags) - {"--"}
+                listed = options_in(troff_text(tags)) - {"--"}
                 for program in programs:
                     in_usage, in_list = usage_options(program)
                     with self.subTest(page=path, program=program, section=synopsis_title):
-                        named = page_options(line for line, before in zip(synopsis[1:], synopsis)
-                                             if before.split()[-1:] == [program])
+                        named = options_in(troff_text(synopsis_lines(synopsis, program)))
                         if named != in_usage:
                             self.fail("\n%s: the %s line of %s names %s; the usage line of "
-                                      "`%s --help` names %s"
+                                      "`%s --help` names %s%s"
                                       % (path, synopsis_title, program, sorted(named), program,
-                                         sorted(in_usage)))
+                                         sorted(in_usage), mismatch(named, in_usage)))
                     with self.subTest(page=path, program=program, section=options_title):
                         if listed != in_list:
                             self.fail("\n%s: %s names %s; the option lines of `%s --help` "
-                                      "name %s" % (path, options_title, sorted(listed), program,
-                                                   sorted(in_list)))
+                                      "name %s%s" % (path, options_title, sorted(listed), program,
+                                                     sorted(in_list), mismatch(listed, in_list)))
 
 
 if __name__ == "__main__":

@@ -115,6 +115,14 @@ class UnderWine(unittest.TestCase):
                 self.check(os.path.join(LINUX, name), os.path.join(WINDOWS, name + ".exe"),
                            inputs, code_page, ["--steps"])
 
+    def test_steps_as_tsv_and_markdown(self):
+        for code_page in LOCALE_OF_CODE_PAGE:
+            for steps in ["--steps=tsv", "--steps=markdown"]:
+                for name, inputs in [("morvel", [b"6+(4-2)*3+9/3#", b"1/0#"]),
+                                     ("morvel-advanced", [b"6+(4-2)*3+9/3=\n2|3=\n1\"=\n"])]:
+                    self.check(os.path.join(LINUX, name), os.path.join(WINDOWS, name + ".exe"),
+                               inputs, code_page, [steps])
+
     def test_ctrl_z_ends_text_mode_input(self):
         # Windows only: in text mode the C runtime takes Ctrl-Z as the end
         # of input, where Linux reads it as a byte like any other.

@@ -80,13 +80,25 @@ inline bool advanced_postfix_holds(std::string_view output)
     return true;
 }
 
+// A terminal narrower than any table's headings.
+inline int fuzz_narrow_terminal()
+{
+    return 17;
+}
+
 // Once as it is and once with the tables of steps, which change nothing
-// but the output. `holds` checks the postfix form in the output.
+// but the output; the input's size picks how the tables are written.
+// `holds` checks the postfix form in the output.
 inline void fuzz_run(calculator_run *run, const uint8_t *data, size_t size,
                      bool (*holds)(std::string_view output))
 {
     std::string output, with_steps;
-    const run_options plain{false, nullptr}, steps{true, nullptr};
+    const run_options plain{false, nullptr};
+    const run_options ways[] = {{true, nullptr},
+                                {true, nullptr, step_format::text, fuzz_narrow_terminal},
+                                {true, nullptr, step_format::tsv},
+                                {true, nullptr, step_format::markdown}};
+    const run_options &steps = ways[size % 4];
     int status = fuzz_run_once(run, data, size, &plain, &output);
     // Every run ends with a line feed or a result the program stands by.
     if (output.empty() || (status != 0 && status != 1))
