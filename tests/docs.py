@@ -24,12 +24,14 @@ OPTIONS = {"OPTIONS", "选项"}
 
 # "$ morvel --help" or "$ ./build/morvel-advanced -V": a command and its
 # arguments, with nothing a shell would read otherwise.
-COMMAND = re.compile(r"^(?P<indent>\s*)\$ (?:\S*/)?(?P<program>%s)(?P<args>(?: [^\s|<>;&'\"`$]+)*)$"
+COMMAND = re.compile(r"^(?P<indent>\s*)\$ (?:\S*/)?(?P<program>%s)"
+                     r"(?P<args>(?: [^\s|<>;&'\"`$]+)*)$"
                      % "|".join(map(re.escape, sorted(PROGRAMS, key=len, reverse=True))))
 # An option as a usage text or a manual page names it: "-h", "--steps", and
 # "--steps=FORMAT" or "--steps[=FORMAT]" for one that takes a value.
 OPTION = re.compile(r"(?<![\w-])(--?[A-Za-z][\w-]*)(\[?=)?")
-# The troff requests that set their arguments in turning fonts.
+# The man macros that set their arguments in bold or italic (two letters:
+# in turn with another font, with no space between).
 FONT_MACROS = {".B", ".I", ".BR", ".RB", ".BI", ".IB", ".IR", ".RI"}
 
 
@@ -64,7 +66,7 @@ def usage_options(program):
 def leaves_at_once(program, args):
     """Whether these arguments make the program print and leave without
     reading: --help, --version, or an option it does not take."""
-    synopsis, listed = usage_options(program)
+    _, listed = usage_options(program)
     for arg in args:
         if arg == "--":
             return False
