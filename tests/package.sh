@@ -23,7 +23,9 @@ echo "manual pages: no warnings"
 installed_files=(bin/morvel bin/morvel-advanced share/doc/morvel/copyright
                  share/doc/morvel/changelog.gz
                  share/man/man1/morvel.1.gz share/man/man1/morvel-advanced.1.gz
-                 share/man/zh_CN/man1/morvel.1.gz share/man/zh_CN/man1/morvel-advanced.1.gz)
+                 share/man/zh_CN/man1/morvel.1.gz share/man/zh_CN/man1/morvel-advanced.1.gz
+                 share/morvel/web/index.html share/morvel/web/morvel.js share/morvel/web/page.js
+                 share/morvel/web/style.css)
 installed_links=(bin/morvel-basic:morvel share/man/man1/morvel-basic.1.gz:morvel.1.gz
                  share/man/zh_CN/man1/morvel-basic.1.gz:morvel.1.gz)
 
@@ -48,7 +50,7 @@ for name in morvel morvel-basic morvel-advanced; do
             fail "LANG=${lang%:*} man -w $name found '$found', not the page in ${lang#*:}"
     done
 done
-echo "cmake --install: programs, links and manual pages (English, Chinese) in place"
+echo "cmake --install: programs, links, manual pages (English, Chinese) and the web page in place"
 
 (cd "$build" && rm -f morvel_*.deb && cpack -G DEB >/dev/null)
 (cd "$windows" && rm -f morvel-*.zip && cpack -G ZIP >/dev/null)
@@ -64,7 +66,7 @@ for link in "${installed_links[@]}"; do
     grep -qx "\./usr/${link%:*} -> ${link#*:}" <<<"$contents" ||
         fail "$deb lacks /usr/${link%:*} linked to ${link#*:}"
 done
-echo "$deb: programs, links and manual pages (English, Chinese) in place"
+echo "$deb: programs, links, manual pages (English, Chinese) and the web page in place"
 
 # Any error or warning fails; the notes of lower rank are shown.
 report=$(lintian --display-info --fail-on error,warning "$deb" 2>&1) ||
@@ -80,7 +82,8 @@ import sys, zipfile
 archive = zipfile.ZipFile(sys.argv[1])
 names = sorted(name.split("/", 1)[1] for name in archive.namelist())
 print("zip: " + " ".join(names))
-wanted = ["LICENSE.txt", "README.txt", "morvel-advanced.exe", "morvel-basic.exe", "morvel.exe"]
+wanted = ["LICENSE.txt", "README.txt", "morvel-advanced.exe", "morvel-basic.exe", "morvel.exe",
+          "web/", "web/index.html", "web/morvel.js", "web/page.js", "web/style.css"]
 assert names == wanted, names
 top = archive.namelist()[0].split("/")[0]
 for name in ["README.txt", "LICENSE.txt"]:
