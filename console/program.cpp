@@ -20,8 +20,7 @@ namespace {
 
 std::string usage(const char *program, text_id help, const text_set *texts)
 {
-    return text_get(texts, text_usage) + program +
-           " [--help | --version | --steps[=text|tsv|markdown]]\n" + text_get(texts, help);
+    return text_get(texts, text_usage) + program + text_get(texts, help);
 }
 
 // `text` with each "%s" replaced by the next of `values`.
@@ -71,10 +70,10 @@ int handle_arguments(int argc, char **argv, const char *program, text_id help,
             if (i + 1 == argc)
                 return -1;
             argument = argv[i + 1];
-        } else if (argument == "--help") {
+        } else if (argument == "--help" || argument == "-h") {
             writer_put(out, usage(program, help, texts));
             return 0;
-        } else if (argument == "--version") {
+        } else if (argument == "--version" || argument == "-V") {
             writer_put(out, std::string(program) + " " MORVEL_VERSION "\n");
             return 0;
         } else if (argument == "--steps") {

@@ -46,10 +46,11 @@ int run_status(writer *out, const text_set *texts, run_end how);
 using calculator_run = int(reader *in, writer *out, const text_set *texts,
                            const run_options *options);
 
-// Takes --help (with the text `help`), --version, --steps[=FORMAT] and
-// "--"; any other argument is a usage error, status 2. Without --help or
-// --version, runs the calculator on standard input and output, through the
-// line editor at a terminal, where the text tables fit the terminal.
+// Takes --help or -h (with the text `help`), --version or -V,
+// --steps[=FORMAT] and "--"; any other argument is a usage error, status 2.
+// Without --help or --version, runs the calculator on standard input and
+// output, through the line editor at a terminal, where the text tables fit
+// the terminal.
 int program_main(int argc, char **argv, const char *program, text_id help, calculator_run *run);
 
 // Whether `argv0` names the program `name` (on Windows also `name`.exe), in

@@ -27,7 +27,7 @@ enum text_id {
     text_write_failed,
     text_read_failed,
     text_out_of_memory,
-    text_usage,            // then the program's name and its options
+    text_usage,            // then the program's name and its help, from its options on
     text_basic_help,
     text_advanced_help,
     text_unrecognized_option,  // "%s": the program's name, the argument, the name

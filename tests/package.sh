@@ -12,24 +12,45 @@ trap 'rm -rf "$scratch"' EXIT
 
 fail() { echo "package: $*" >&2; exit 1; }
 
-for page in man/*.1; do
+for page in man/*.1 man/zh_CN/*.1; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$page: $warnings"
 done
 echo "manual pages: no warnings"
 
+# What cmake --install and the .deb must hold: files, and links with their
+# targets.
+installed_files=(bin/morvel bin/morvel-advanced share/doc/morvel/copyright
+                 share/doc/morvel/changelog.gz
+                 share/man/man1/morvel.1.gz share/man/man1/morvel-advanced.1.gz
+                 share/man/zh_CN/man1/morvel.1.gz share/man/zh_CN/man1/morvel-advanced.1.gz
+                 share/morvel/web/index.html share/morvel/web/morvel.js share/morvel/web/page.js
+                 share/morvel/web/style.css)
+installed_links=(bin/morvel-basic:morvel share/man/man1/morvel-basic.1.gz:morvel.1.gz
+                 share/man/zh_CN/man1/morvel-basic.1.gz:morvel.1.gz)
+
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-web="share/morvel/web/index.html share/morvel/web/morvel.js share/morvel/web/page.js
-     share/morvel/web/style.css"
-for file in bin/morvel bin/morvel-advanced share/man/man1/morvel.1.gz \
-            share/man/man1/morvel-advanced.1.gz share/doc/morvel/copyright $web; do
+for file in "${installed_files[@]}"; do
     [ -f "$scratch/prefix/$file" ] || fail "cmake --install did not install $file"
 done
-for link in bin/morvel-basic:morvel share/man/man1/morvel-basic.1.gz:morvel.1.gz; do
+for link in "${installed_links[@]}"; do
     [ "$(readlink "$scratch/prefix/${link%:*}")" = "${link#*:}" ] ||
         fail "cmake --install did not link ${link%:*} to ${link#*:}"
 done
-echo "cmake --install: programs, links, manual pages and the web page in place"
+# man picks the Chinese pages for a Chinese locale, the English ones else;
+# the second name leads to the first one's page.
+mkdir "$scratch/locale"
+localedef -i zh_CN -f UTF-8 "$scratch/locale/zh_CN.UTF-8" 2>/dev/null ||
+    [ -d "$scratch/locale/zh_CN.UTF-8" ] || fail "could not compile the locale zh_CN.UTF-8"
+for name in morvel morvel-basic morvel-advanced; do
+    for lang in zh_CN.UTF-8:zh_CN/man1 C.UTF-8:man1; do
+        found=$(cd / && MANPATH="$scratch/prefix/share/man" LOCPATH="$scratch/locale" \
+                env -u LC_ALL -u LC_MESSAGES LANG="${lang%:*}" man -w "$name")
+        [ "$found" = "$scratch/prefix/share/man/${lang#*:}/${name/-basic}.1.gz" ] ||
+            fail "LANG=${lang%:*} man -w $name found '$found', not the page in ${lang#*:}"
+    done
+done
+echo "cmake --install: programs, links, manual pages (English, Chinese) and the web page in place"
 
 (cd "$build" && rm -f morvel_*.deb && cpack -G DEB >/dev/null)
 (cd "$windows" && rm -f morvel-*.zip && cpack -G ZIP >/dev/null)
@@ -37,20 +58,25 @@ deb=$(ls "$build"/morvel_*.deb)
 zip=$(ls "$windows"/morvel-*.zip)
 echo "packages: $deb $zip"
 
+contents=$(dpkg-deb -c "$deb" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; print substr($0, 6) }')
+for file in "${installed_files[@]}"; do
+    grep -qx "\./usr/$file" <<<"$contents" || fail "$deb lacks /usr/$file"
+done
+for link in "${installed_links[@]}"; do
+    grep -qx "\./usr/${link%:*} -> ${link#*:}" <<<"$contents" ||
+        fail "$deb lacks /usr/${link%:*} linked to ${link#*:}"
+done
+echo "$deb: programs, links, manual pages (English, Chinese) and the web page in place"
+
 # Any error or warning fails; the notes of lower rank are shown.
 report=$(lintian --display-info --fail-on error,warning "$deb" 2>&1) ||
     fail "lintian found errors or warnings in $deb:"$'\n'"$report"
 grep -v "root privileges" <<<"$report" || true
 echo "lintian: no error, no warning"
 
-listed=$(dpkg-deb -c "$deb")
-for file in $web; do
-    grep -q " \./usr/$file\$" <<<"$listed" || fail "$deb does not hold /usr/$file"
-done
-echo "deb: the web page in /usr/share/morvel/web"
-
 # The .zip: the programs and two texts that Notepad shows (UTF-8 with a byte
-# order mark, CR LF), one of them the manual as plain text.
+# order mark, CR LF), one of them the manual as plain text in Chinese and
+# English.
 python3 - "$zip" <<'CHECK' || fail "$zip is not as a Windows user needs it"
 import sys, zipfile
 archive = zipfile.ZipFile(sys.argv[1])
@@ -65,7 +91,8 @@ for name in ["README.txt", "LICENSE.txt"]:
     assert text.startswith(b"\xef\xbb\xbf") and text.count(b"\n") == text.count(b"\r\n"), name
     text.decode("utf-8")
 readme = archive.read(top + "/README.txt").decode("utf-8")
-for needed in ["chcp 65001", "morvel-advanced - evaluate", "EXIT STATUS", "无法写入标准输出"]:
+for needed in ["chcp 65001", "morvel-advanced - evaluate", "EXIT STATUS", "无法写入标准输出",
+               "运行方法", "morvel-advanced - 对实数中缀算术式求值", "退出状态"]:
     assert needed in readme, needed
 assert "\n.TH" not in readme and "\\f" not in readme and "\x08" not in readme, "troff in README.txt"
 CHECK

@@ -1,0 +1,220 @@
+"""The documentation against the programs, so that neither changes alone:
+what the READMEs quote of a program's --help, --version or a wrong option is
+what the program prints, and each manual page names the options that the
+program's usage text names.
+
+  docs.py SOURCE_DIR BUILD_DIR
+"""
+
+import difflib
+import os
+import re
+import subprocess
+import sys
+import unittest
+
+SOURCE, BUILD = sys.argv[1:3] if __name__ == "__main__" else (None, None)
+
+READMES = ["README.md", "README.zh-CN.md"]
+PROGRAMS = ["morvel", "morvel-basic", "morvel-advanced"]
+MANUAL_PAGES = {"morvel.1": ["morvel", "morvel-basic"], "morvel-advanced.1": ["morvel-advanced"]}
+MANUAL_DIRS = ["man", "man/zh_CN"]
+SYNOPSIS = {"SYNOPSIS", "概要"}
+OPTIONS = {"OPTIONS", "选项"}
+
+# "$ morvel --help" or "$ ./build/morvel-advanced -V": a command and its
+# arguments, with nothing a shell would read otherwise.
+COMMAND = re.compile(r"^(?P<indent>\s*)\$ (?:\S*/)?(?P<program>%s)"
+                     r"(?P<args>(?: [^\s|<>;&'\"`$]+)*)$"
+                     % "|".join(map(re.escape, sorted(PROGRAMS, key=len, reverse=True))))
+# An option as a usage text or a manual page names it: "-h", "--steps", and
+# "--steps=FORMAT" or "--steps[=FORMAT]" for one that takes a value.
+OPTION = re.compile(r"(?<![\w-])(--?[A-Za-z][\w-]*)(\[?=)?")
+# The man macros that set their arguments in bold or italic (two letters:
+# in turn with another font, with no space between).
+FONT_MACROS = {".B", ".I", ".BR", ".RB", ".BI", ".IB", ".IR", ".RI"}
+
+
+def options_in(text):
+    """The options named in `text`: "--steps" for the option alone,
+    "--steps=" for it with a value; "--steps[=" names both."""
+    found = set()
+    for name, value in OPTION.findall(text):
+        if value != "=":
+            found.add(name)
+        if value:
+            found.add(name + "=")
+    return found
+
+
+def program_output(program, args):
+    """What the program writes, standard output then standard error, in UTF-8."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
+    env["LC_ALL"] = "C.UTF-8"
+    done = subprocess.run([os.path.join(BUILD, program)] + args, stdin=subprocess.DEVNULL,
+                          capture_output=True, env=env, timeout=30)
+    return (done.stdout + done.stderr).decode()
+
+
+def usage_options(program):
+    """The options in the usage line and in the option lines of --help."""
+    lines = program_output(program, ["--help"]).splitlines()
+    listed = [line for line in lines[1:] if line.lstrip().startswith("-")]
+    return options_in(lines[0]), options_in("\n".join(listed))
+
+
+def leaves_at_once(program, args):
+    """Whether these arguments make the program print and leave without
+    reading: --help, --version, or an option it does not take."""
+    _, listed = usage_options(program)
+    for arg in args:
+        if arg == "--":
+            return False
+        if arg in ("-h", "--help", "-V", "--version"):
+            return True
+        if arg.startswith("-") and re.sub("=.*", "=", arg) not in listed:
+            return True
+    return False
+
+
+def quotes(path):
+    """(line number, program, arguments, quoted output) for each command
+    quoted in a code block, its output being the lines under it up to the
+    next command or the end of the block."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    found = []
+    for number, line in enumerate(lines):
+        match = COMMAND.match(line)
+        if not match:
+            continue
+        indent = match["indent"]
+        output = []
+        for following in lines[number + 1:]:
+            if following.strip() == "":
+                output.append("")
+                continue
+            if (not following.startswith(indent) or following.startswith(indent + "$ ")
+                    or following.strip().startswith("```")):
+                break
+            output.append(following[len(indent):])
+        while output and output[-1] == "":
+            output.pop()
+        found.append((number + 1, match["program"], match["args"].split(), output))
+    return found
+
+
+def differences(quoted, printed):
+    return "\n".join(difflib.unified_diff(quoted, printed, "quoted", "printed", lineterm=""))
+
+
+def manual_sections(path):
+    """The manual page's sections by title, each as its list of lines."""
+    sections, title = {}, None
+    with open(path, encoding="utf-8") as f:
+        for line in f.read().split("\n"):
+            if line.startswith(".SH "):
+                title = line[4:].strip().strip('"')
+                sections[title] = []
+            elif title is not None:
+                sections[title].append(line)
+    return sections
+
+
+def troff_text(lines):
+    """The text of troff lines much as the reader sees it: font macros' arguments
+    joined, other requests dropped, font escapes gone, lines joined by \\c."""
+    shown = []
+    for line in lines:
+        macro, _, rest = line.partition(" ")
+        if macro in FONT_MACROS:
+            words = [word.strip('"') for word in re.findall(r'"[^"]*"|\S+', rest)]
+            line = ("" if len(macro) == 3 else " ").join(words)
+        elif line.startswith((".", "'")):
+            line = ""
+        shown.append(line)
+    text = "\n".join(shown).replace("\\c\n", "")
+    return re.sub(r"\\f(\[[^]]*\]|\(..|.)", "", text).replace("\\-", "-")
+
+
+def synopsis_lines(lines, program):
+    """The lines of a synopsis that follow the program's name, up to the next
+    name or break."""
+    taken = None
+    for line in lines:
+        if line.split()[:2] == [".B", program]:
+            taken = []
+        elif taken is not None:
+            if line == ".br" or line.startswith(".B "):
+                break
+            taken.append(line)
+    return taken or []
+
+
+def mismatch(page, program):
+    """What the page lacks and what it names that the program does not
+    take ("--steps=" being --steps with a value)."""
+    said = []
+    if program - page:
+        said.append("missing from the page: " + ", ".join(sorted(program - page)))
+    if page - program:
+        said.append("not in the program's text: " + ", ".join(sorted(page - program)))
+    return " (" + "; ".join(said) + ")"
+
+
+class Readmes(unittest.TestCase):
+    def test_quoted_help_version_and_errors_are_what_the_programs_print(self):
+        for readme in READMES:
+            checked = set()
+            for number, program, args, quoted in quotes(os.path.join(SOURCE, readme)):
+                if not leaves_at_once(program, args):
+                    continue
+                command = " ".join([program] + args)
+                with self.subTest(readme=readme, line=number, command=command):
+                    printed = program_output(program, args).rstrip("\n").split("\n")
+                    if quoted != printed:
+                        self.fail("\n%s:%d quotes `%s` otherwise than the program prints it "
+                                  "(- the quote, + the program):\n%s"
+                                  % (readme, number, command, differences(quoted, printed)))
+                checked.update((program, arg) for arg in args)
+            for program in ["morvel", "morvel-advanced"]:
+                with self.subTest(readme=readme, program=program):
+                    if (program, "--help") not in checked:
+                        self.fail("\n%s quotes no `%s --help`" % (readme, program))
+            with self.subTest(readme=readme):
+                if not any(arg == "--version" for _, arg in checked):
+                    self.fail("\n%s quotes no `--version`" % readme)
+
+
+class ManualPages(unittest.TestCase):
+    def test_each_page_names_the_options_that_the_usage_text_names(self):
+        for folder in MANUAL_DIRS:
+            for page, programs in MANUAL_PAGES.items():
+                path = os.path.join(folder, page)
+                sections = manual_sections(os.path.join(SOURCE, path))
+                synopsis_title = next(iter(SYNOPSIS & set(sections)), None)
+                options_title = next(iter(OPTIONS & set(sections)), None)
+                if not (synopsis_title and options_title):
+                    self.fail("\n%s: no section %s or %s" % (path, SYNOPSIS, OPTIONS))
+                synopsis, options = sections[synopsis_title], sections[options_title]
+                # Each option is the tag of a paragraph; "--" ends them.
+                tags = [line for line, before in zip(options[1:], options) if before == ".TP"]
+                listed = options_in(troff_text(tags)) - {"--"}
+                for program in programs:
+                    in_usage, in_list = usage_options(program)
+                    with self.subTest(page=path, program=program, section=synopsis_title):
+                        named = options_in(troff_text(synopsis_lines(synopsis, program)))
+                        if named != in_usage:
+                            self.fail("\n%s: the %s line of %s names %s; the usage line of "
+                                      "`%s --help` names %s%s"
+                                      % (path, synopsis_title, program, sorted(named), program,
+                                         sorted(in_usage), mismatch(named, in_usage)))
+                    with self.subTest(page=path, program=program, section=options_title):
+                        if listed != in_list:
+                            self.fail("\n%s: %s names %s; the option lines of `%s --help` "
+                                      "name %s%s" % (path, options_title, sorted(listed), program,
+                                                     sorted(in_list), mismatch(listed, in_list)))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
