@@ -30,8 +30,9 @@ namespace {
 // terminal is put back as it was found first.
 const int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
                               SIGPIPE, SIGABRT, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
-// And those that tell of a new window size and of Ctrl-Z.
-const int other_signals[] = {SIGWINCH, SIGTSTP};
+// And those that tell of a new window size, of Ctrl-Z and of going on
+// after a stop.
+const int other_signals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 const size_t signal_count = std::size(ending_signals) + std::size(other_signals);
 
 int handled_signal(size_t i)
@@ -44,6 +45,8 @@ int handled_signal(size_t i)
 // reach nothing else, so this one record is shared with them.
 struct signal_state {
     termios modes;                           // the terminal as it was found
+    termios editing;                         // and as the editor sets it
+    volatile sig_atomic_t editing_known;
     volatile sig_atomic_t in_library;        // libedit or terminfo is at work
     volatile sig_atomic_t reading;           // a line is being edited: the terminal is raw
     volatile sig_atomic_t catch_interrupts;  // Ctrl-C ends the read, not the program
@@ -76,20 +79,35 @@ void act_by_default(int sig)
     raise(sig);
 }
 
-// Ctrl-Z: stopped with the terminal as it was found, and editing again
-// when continued.
+// The editor's terminal modes, for going on after a stop.
+void note_editing_modes()
+{
+    if (!signals_seen.editing_known) {
+        tcgetattr(STDIN_FILENO, &signals_seen.editing);
+        signals_seen.editing_known = 1;
+    }
+}
+
+// Ctrl-Z: stopped with the terminal as it was found; continue_editing()
+// puts the editing back.
 void stop(int sig)
 {
-    termios editing;
-    bool reading = signals_seen.reading;
-    if (reading) {
-        tcgetattr(STDIN_FILENO, &editing);
+    if (signals_seen.reading) {
+        note_editing_modes();
         tcsetattr(STDIN_FILENO, TCSANOW, &signals_seen.modes);
     }
     act_by_default(sig);  // stops here until continued
     catch_signal(sig);
-    if (reading) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &editing);
+}
+
+// After any stop, by Ctrl-Z or by a signal that cannot be caught, the
+// shell may have changed the terminal's modes: the editor's are set again,
+// or the terminal would echo each key beside the editor, and the line is
+// redrawn once.
+void continue_editing()
+{
+    if (signals_seen.reading && signals_seen.editing_known) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &signals_seen.editing);
         signals_seen.continued = 1;
     }
 }
@@ -105,6 +123,10 @@ void on_signal(int sig)
     }
     if (sig == SIGTSTP) {
         stop(sig);
+        return;
+    }
+    if (sig == SIGCONT) {
+        continue_editing();
         return;
     }
     if (sig == SIGINT && signals_seen.catch_interrupts && signals_seen.reading) {
@@ -201,6 +223,7 @@ struct line_editor {
     unsigned char pending[MB_LEN_MAX];  // bytes read that make no character yet
     size_t pending_count;
     int read_error;                     // errno of a read that failed, else 0
+    bool input_ended;                   // a read found the end of input
     struct sigaction old_actions[signal_count];
 };
 
@@ -256,6 +279,7 @@ bool take_character(line_editor *editor, wchar_t *c, bool at_end)
 int editor_getc(EditLine *edit, wchar_t *c)
 {
     line_editor *editor = editor_of(edit);
+    note_editing_modes();  // the editor has set them by now
     for (;;) {
         if (take_character(editor, c, false))
             return 1;
@@ -278,6 +302,7 @@ int editor_getc(EditLine *edit, wchar_t *c)
                 return 1;
             if (got < 0)
                 editor->read_error = errno;
+            editor->input_ended = got == 0;
             return got == 0 ? 0 : -1;
         }
     }
@@ -375,6 +400,7 @@ std::string_view line_editor_read(line_editor *editor, std::string_view prompt, 
 {
     editor->prompt = prompt;
     editor->read_error = 0;
+    editor->input_ended = false;
     signals_seen.interrupted = 0;
     signals_seen.reading = 1;
     int length = 0;
@@ -388,6 +414,10 @@ std::string_view line_editor_read(line_editor *editor, std::string_view prompt, 
            : signals_seen.interrupted     ? line_read::interrupted
            : editor->read_error != 0      ? line_read::failed
                                           : line_read::end_of_input;
+    // Ctrl-D on an empty line is shown as "^D"; taken back, what the
+    // program writes next starts the line instead of following it.
+    if (*how == line_read::end_of_input && !editor->input_ended)
+        (void)!write(STDOUT_FILENO, "\b\b  \b\b", 6);
     if (*how == line_read::interrupted) {
         editor->pending_count = 0;  // half a character typed goes with the line
         const LineInfoW *info = el_wline(editor->edit);
