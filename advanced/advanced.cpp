@@ -20,6 +20,7 @@ struct calculator {
     link_stack<double> operands;
     std::string number_text;  // scratch for reading numbers
     advanced_steps *steps;    // the steps of the expression, if asked for
+    bool unfinished;          // the input ended inside an expression
 };
 
 void put_text(calculator *calc, text_id id)
@@ -55,39 +56,72 @@ void record_last_step(calculator *calc, std::string symbol, text_id why, double 
     advanced_steps_end(calc->steps, why, result, why == text_steps_result);
 }
 
-// Reads, echoes and evaluates one expression, up to its result or an error
-// message. False when the input ends first, or memory runs out.
+// An expression that ends with a message: `symbol` is where, for the steps.
+bool report(calculator *calc, text_id message, std::string symbol, text_id why)
+{
+    put_text(calc, message);
+    if (calc->steps != nullptr)
+        record_last_step(calc, std::move(symbol), why);
+    return true;
+}
+
+// The '=' after an operand: the operators left are carried out, unless a
+// '(' is still open.
+bool finish(calculator *calc, auto &emit)
+{
+    bool closed = convert_finish(&calc->ops, emit);
+    if (out_of_memory(calc))
+        return false;
+    if (!closed)
+        return report(calc, text_unclosed_open, "=", text_steps_unclosed);
+    double result = 0.0;
+    stack_get_top(&calc->operands, &result);
+    put_text(calc, text_converted);
+    put_text(calc, text_advanced_result);
+    writer_put_real(calc->out, result);
+    if (calc->steps != nullptr)
+        record_last_step(calc, "=", text_steps_result, result);
+    return true;
+}
+
+// Reads, echoes and evaluates one expression, up to its result or a
+// message. False when the input ends first, or memory runs out; an end of
+// input after any symbol of the expression leaves it `unfinished`.
 bool answer_expression(calculator *calc)
 {
-    // Each operator is echoed and carried out the moment it leaves the stack.
+    // Each operator is echoed and carried out the moment it leaves the
+    // stack; the reading below lets none through that finds fewer than
+    // two operands.
     auto emit = [calc](int32_t op) {
         if (out_of_memory(calc))
             return;
         writer_put_char(calc->out, ' ');
         writer_put_char(calc->out, static_cast<char>(op));
-        apply_result r = calc->steps != nullptr
-            ? advanced_steps_apply(calc->steps, &calc->operands, op)
-            : apply_operator(&calc->operands, op);
-        if (r == apply_result::unknown_operator)
-            put_text(calc, text_operator_error);
+        if (calc->steps != nullptr)
+            advanced_steps_apply(calc->steps, &calc->operands, op);
+        else
+            apply_operator(&calc->operands, op);
     };
     // A number, or a ')' that closed a group, was just read: a sign now is
-    // an operator and a '(' has no place.
+    // an operator, and a number or a '(' has no place. Otherwise an operand
+    // must come: an operator, a ')' or the '=' has none.
     bool after_operand = false;
+    calc->unfinished = false;
     for (;;) {
         if (out_of_memory(calc))
             return false;
         if (!after_operand) {
+            if (scan_skip_space(calc->in) == EOF)
+                return false;
+            bool first = !calc->unfinished;
+            calc->unfinished = true;
             double number;
             scan_result got = scan_real(calc->in, &number, &calc->number_text);
             if (got == scan_result::end_of_input)
                 return false;
-            if (got == scan_result::bad_number) {
-                put_text(calc, text_wrong_symbol);
-                if (calc->steps != nullptr)
-                    record_last_step(calc, symbols_of(calc->number_text), text_steps_wrong_symbol);
-                return true;
-            }
+            if (got == scan_result::bad_number)
+                return report(calc, text_wrong_symbol, symbols_of(calc->number_text),
+                              text_steps_wrong_symbol);
             if (got == scan_result::value) {
                 writer_put_char(calc->out, ' ');
                 writer_put_real(calc->out, number);
@@ -96,52 +130,39 @@ bool answer_expression(calculator *calc)
                 after_operand = true;
                 if (calc->steps != nullptr)
                     record_step(calc, step_number(number));
+            } else {
+                // No number stands here: the character is one that needs an
+                // operand before it, or a '('.
+                int c = scan_char(calc->in);
+                if (c == ')' && first)
+                    return report(calc, text_unmatched_close, ")", text_steps_unmatched);
+                if (c == '=')
+                    return report(calc, text_incomplete, "=", text_steps_incomplete);
+                if (c != '(')
+                    return report(calc, text_wrong_symbol, step_symbol(c),
+                                  text_steps_wrong_symbol);
+                convert_open(&calc->ops);
+                if (calc->steps != nullptr)
+                    record_step(calc, "(");
+                continue;
             }
         }
         int c = scan_char(calc->in);
         if (c == EOF)
             return false;
         switch (c) {
-        case '(':
-            if (after_operand) {
-                put_text(calc, text_wrong_symbol);
-                if (calc->steps != nullptr)
-                    record_last_step(calc, "(", text_steps_wrong_symbol);
-                return true;
-            }
-            convert_open(&calc->ops);
-            break;
         case ')':
-            if (!convert_close(&calc->ops, emit)) {
-                put_text(calc, text_unmatched_close);
-                if (calc->steps != nullptr)
-                    record_last_step(calc, ")", text_steps_unmatched);
-                return true;
-            }
-            after_operand = true;
+            if (!convert_close(&calc->ops, emit))
+                return report(calc, text_unmatched_close, ")", text_steps_unmatched);
             break;
         case '+': case '-': case '*': case '/':
             convert_operator(&calc->ops, c, emit);
             after_operand = false;
             break;
-        case '=': {
-            convert_finish(&calc->ops, emit);
-            if (out_of_memory(calc))
-                return false;
-            double result = 0.0;  // what an expression with no operand gives
-            stack_get_top(&calc->operands, &result);
-            put_text(calc, text_converted);
-            put_text(calc, text_advanced_result);
-            writer_put_real(calc->out, result);
-            if (calc->steps != nullptr)
-                record_last_step(calc, "=", text_steps_result, result);
-            return true;
-        }
+        case '=':
+            return finish(calc, emit);
         default:
-            put_text(calc, text_wrong_symbol);
-            if (calc->steps != nullptr)
-                record_last_step(calc, step_symbol(c), text_steps_wrong_symbol);
-            return true;
+            return report(calc, text_wrong_symbol, step_symbol(c), text_steps_wrong_symbol);
         }
         if (calc->steps != nullptr)
             record_step(calc, step_symbol(c));
@@ -181,17 +202,21 @@ void show_steps(calculator *calc, const run_options *options)
 bool answer(calculator *calc, const run_options *options)
 {
     if (calc->steps != nullptr)
-        advanced_steps_start(calc->steps, calc->texts);
+        advanced_steps_start(calc->steps, calc->texts, options);
     if (answer_expression(calc)) {
+        calc->unfinished = false;
         if (calc->steps != nullptr)
             show_steps(calc, options);
         return discard_rest_of_line(calc->in);
     }
     if (abandon_expression(calc))
         return true;
-    if (calc->steps != nullptr && !out_of_memory(calc) && !calc->in->failed) {
-        advanced_steps_end(calc->steps, text_steps_end_of_input, 0.0, true);
-        show_steps(calc, options);
+    if (calc->unfinished && !out_of_memory(calc) && !calc->in->failed) {
+        put_text(calc, text_incomplete);
+        if (calc->steps != nullptr) {
+            advanced_steps_end(calc->steps, text_steps_incomplete, 0.0, false);
+            show_steps(calc, options);
+        }
     }
     return false;
 }
@@ -207,7 +232,7 @@ void clear_stacks(calculator *calc)
 int advanced_run(reader *in, writer *out, const text_set *texts, const run_options *options)
 {
     advanced_steps steps;
-    calculator calc{in, out, texts, {}, {}, {}, options->steps ? &steps : nullptr};
+    calculator calc{in, out, texts, {}, {}, {}, options->steps ? &steps : nullptr, false};
     stack_init(&calc.ops);
     stack_init(&calc.operands);
     put_text(&calc, text_banner);
@@ -231,6 +256,8 @@ int advanced_run(reader *in, writer *out, const text_set *texts, const run_optio
         return report_fault(out, text_out_of_memory, texts);
     if (in->failed)
         return report_fault(out, text_read_failed, texts);
+    if (calc.unfinished)
+        return 1;  // the message has ended the line
     writer_put_char(out, '\n');
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "program.h"
 #include "texts.h"
 
-// Runs until the input ends; returns the exit status. With steps, a table
-// of them follows each expression.
+// Runs until the input ends; returns the exit status, 1 when it ends inside
+// an expression or on a fault. With steps, a table of them follows each
+// expression.
 int advanced_run(reader *in, writer *out, const text_set *texts, const run_options *options);

@@ -14,10 +14,12 @@ const std::string &ellipsis(const advanced_steps *steps)
 
 // Recording never throws: a row that cannot be kept marks the table, which
 // is then not shown, and the calculator goes on as without it.
-void advanced_steps_start(advanced_steps *steps, const text_set *texts)
+void advanced_steps_start(advanced_steps *steps, const text_set *texts,
+                          const run_options *options)
 {
     auto word = [texts](text_id id) { return text_get(texts, id); };
     steps->texts = texts;
+    steps->cell_max = options->tables != nullptr ? step_cell_max : step_cell_whole;
     steps->applied.clear();
     steps->mid_line = false;
     steps->out_of_memory = false;
@@ -25,7 +27,7 @@ void advanced_steps_start(advanced_steps *steps, const text_set *texts)
         step_table_start(&steps->table, "",
                          {word(text_steps_step), word(text_steps_read),
                           word(text_steps_popped_applied), word(text_steps_operator_stack),
-                          word(text_steps_operand_stack)}, 2);
+                          word(text_steps_operand_stack)}, 2, 1);
     } catch (const std::bad_alloc &) {
         steps->out_of_memory = true;
     }
@@ -36,16 +38,12 @@ apply_result advanced_steps_apply(advanced_steps *steps, link_stack<double> *ope
 {
     applied<double> seen;
     apply_result r = apply_operator(operands, op, &seen);
-    if (step_table_full(&steps->table))
+    if (r != apply_result::done || step_table_full(&steps->table))
         return r;
     try {
-        std::string operation;
-        if (r == apply_result::unknown_operator)
-            operation = step_symbol(op) + text_get(steps->texts, text_operator_error);
-        else
-            operation = step_operation(step_number(seen.a), op, step_number(seen.b),
-                                       step_number(seen.result));
-        step_cell_add(&steps->applied, operation, ellipsis(steps));
+        std::string operation = step_operation(step_number(seen.a), op, step_number(seen.b),
+                                               step_number(seen.result));
+        step_cell_add(&steps->applied, operation, ellipsis(steps), steps->cell_max);
     } catch (const std::bad_alloc &) {
         steps->out_of_memory = true;
     }
@@ -62,8 +60,10 @@ void advanced_steps_row(advanced_steps *steps, std::string symbol, const operato
         auto number = [](double value) { return step_number(value); };
         step_table_add(table, {step_table_next_step(table),
                                std::move(symbol), steps->applied,
-                               step_cell_stack(ops->top, step_symbol, ellipsis(steps)),
-                               step_cell_stack(operands->top, number, ellipsis(steps))});
+                               step_cell_stack(ops->top, step_symbol, ellipsis(steps),
+                                               steps->cell_max),
+                               step_cell_stack(operands->top, number, ellipsis(steps),
+                                               steps->cell_max)});
         steps->applied.clear();
     } catch (const std::bad_alloc &) {
         steps->out_of_memory = true;
@@ -94,7 +94,8 @@ bool advanced_steps_show(advanced_steps *steps, writer *out, const run_options *
             return true;
         }
         writer_put(out, steps->mid_line ? "\n\n" : "\n");
-        step_table_print(out, &steps->table, steps->texts);
+        step_table_write(out, &steps->table, steps->texts, options->format,
+                         run_line_width(options));
     } catch (const std::bad_alloc &) {
         return false;
     }

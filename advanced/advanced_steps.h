@@ -8,11 +8,13 @@
 #include "program.h"
 #include "step_table.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 struct advanced_steps {
     const text_set *texts;
+    size_t cell_max;      // bytes a cell of entries keeps (step_cell_whole: all)
     step_table table;
     std::string applied;  // what the operators popped in the current step did
     bool mid_line;        // the expression's output ends without a line break
@@ -20,7 +22,8 @@ struct advanced_steps {
 };
 
 // Before each expression.
-void advanced_steps_start(advanced_steps *steps, const text_set *texts);
+void advanced_steps_start(advanced_steps *steps, const text_set *texts,
+                          const run_options *options);
 
 // Applies an operator that left the operator stack, and keeps what it did.
 apply_result advanced_steps_apply(advanced_steps *steps, link_stack<double> *operands,

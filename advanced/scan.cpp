@@ -146,6 +146,11 @@ bool convert(const std::string &text, bool, double *value)
 
 }  // namespace
 
+int scan_skip_space(reader *in)
+{
+    return skip_space(in);
+}
+
 int scan_char(reader *in)
 {
     skip_space(in);

@@ -13,6 +13,9 @@ enum class scan_result {
     end_of_input,  // the input ended before a number did
 };
 
+// Skips white space; the next byte, not taken, or EOF.
+int scan_skip_space(reader *in);
+
 // As " %c": skips white space and takes one byte; EOF at the end of input.
 int scan_char(reader *in);
 

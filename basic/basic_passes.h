@@ -18,17 +18,61 @@
 // calls once: so they are made inline where they are used.
 namespace {
 
-// Characters are signed bytes: 0xFF is -1 and so the operand -49.
-int32_t operand_value(int c)
+int32_t operand_value(char c)
 {
-    return static_cast<signed char>(c) - '0';
+    return c - '0';
+}
+
+bool is_digit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool is_space(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Acts on one symbol, white space aside. `want_operand` tells whether an
+// operand must come next (at the start, after an operator or a '('), or
+// else an operator or a ')'; a symbol that cannot stand where it is ends
+// the expression, and so does a parenthesis without its partner.
+template <typename Emit>
+basic_read convert_symbol(operator_stack *ops, int c, bool first, bool *want_operand,
+                          writer *out, std::string *postfix, Emit &emit)
+{
+    if (is_digit(c) || c == '(') {
+        if (!*want_operand)
+            return basic_read::wrong_symbol;
+        if (c == '(') {
+            convert_open(ops);
+            return basic_read::done;
+        }
+        writer_put_char(out, static_cast<char>(c));
+        *postfix += static_cast<char>(c);
+        *want_operand = false;
+    } else if (c == ')') {
+        if (*want_operand)
+            return first ? basic_read::unmatched_parenthesis : basic_read::wrong_symbol;
+        if (!convert_close(ops, emit))
+            return basic_read::unmatched_parenthesis;
+    } else if (is_arithmetic_operator(c)) {
+        if (*want_operand)
+            return basic_read::wrong_symbol;
+        convert_operator(ops, c, emit);
+        *want_operand = true;
+    } else {
+        return basic_read::wrong_symbol;
+    }
+    return basic_read::done;
 }
 
 // Reads up to '#' or the end of input; prints the postfix form as it is
 // made and keeps it in `postfix`, and its steps in `steps` when recording.
-// False when memory ran out, at once.
+// After a fault the input is read on up to the '#', so that what follows
+// it is left for the next reader. Stops at once when memory runs out.
 template <bool recording>
-bool read_and_convert(reader *in, writer *out, std::string *postfix, basic_steps *steps)
+basic_read read_and_convert(reader *in, writer *out, std::string *postfix, basic_steps *steps)
 {
     operator_stack ops;
     stack_init(&ops);
@@ -37,36 +81,39 @@ bool read_and_convert(reader *in, writer *out, std::string *postfix, basic_steps
         writer_put_char(out, static_cast<char>(op));
         *postfix += static_cast<char>(op);
     };
-    bool stored = true;
+    basic_read how = basic_read::done;
     try {
-        int c;
-        while (!ops.failed && (c = reader_get(in)) != EOF && c != '#') {
+        bool want_operand = true, first = true;
+        int c = EOF;
+        while (how == basic_read::done && !ops.failed && (c = reader_get(in)) != EOF &&
+               c != '#') {
+            if (is_space(c))
+                continue;
             [[maybe_unused]] size_t step_start = postfix->size();
-            if (c == '(') {
-                convert_open(&ops);
-            } else if (c == ')') {
-                convert_close(&ops, emit);  // a ')' with no '(' is dropped
-            } else if (is_arithmetic_operator(c)) {
-                convert_operator(&ops, c, emit);
-            } else {
-                writer_put_int(out, operand_value(c));
-                *postfix += static_cast<char>(c);
-            }
+            how = convert_symbol(&ops, c, first, &want_operand, out, postfix, emit);
+            first = false;
             if constexpr (recording)
                 basic_steps_conversion_row(steps, c, ops.top, *postfix, step_start);
         }
-        if (!ops.failed) {
+        if (how != basic_read::done) {
+            while ((c = reader_get(in)) != EOF && c != '#') {
+            }
+        } else if (!ops.failed) {
             [[maybe_unused]] size_t step_start = postfix->size();
-            convert_finish(&ops, emit);
+            if (want_operand)
+                how = basic_read::incomplete;
+            else if (!convert_finish(&ops, emit))
+                how = basic_read::unmatched_parenthesis;
             if constexpr (recording)
                 basic_steps_conversion_end(steps, c, ops.top, *postfix, step_start);
         }
     } catch (const std::bad_alloc &) {
-        stored = false;
+        how = basic_read::out_of_memory;
     }
-    stored = stored && !ops.failed;
+    if (ops.failed)
+        how = basic_read::out_of_memory;
     stack_release(&ops);
-    return stored;
+    return how;
 }
 
 template <bool recording>
@@ -78,9 +125,9 @@ apply_result evaluate_apply(link_stack<int32_t> *operands, char c, basic_steps *
         return apply_operator(operands, c);
 }
 
-// Every character that is not an operator is an operand, an unclosed '('
-// included. Stops at a division by zero, or when memory runs out. Its
-// steps go to `steps` when recording.
+// The postfix form of a well-formed expression: digits and operators.
+// Stops at a division by zero, or when memory runs out. Its steps go to
+// `steps` when recording.
 template <bool recording>
 apply_result evaluate(const std::string &postfix, int32_t *result, basic_steps *steps)
 {
@@ -98,7 +145,7 @@ apply_result evaluate(const std::string &postfix, int32_t *result, basic_steps *
                 basic_steps_operand_row(steps, c, operands.top);
         }
     }
-    *result = 0;  // the value of an empty expression
+    *result = 0;
     stack_get_top(&operands, result);
     stack_release(&operands);
     return r;

@@ -17,7 +17,7 @@ const std::string &ellipsis(const basic_steps *steps)
 std::string spaced(const basic_steps *steps, std::string_view text)
 {
     size_t from = text.size(), size = 0;
-    while (from > 0 && size <= step_cell_max)
+    while (from > 0 && size <= steps->cell_max)
         size += step_symbol(text[--from]).size() + 1;
     std::string cell = from > 0 ? ellipsis(steps) : "";
     for (; from < text.size(); from++) {
@@ -38,7 +38,7 @@ void conversion_row(basic_steps *steps, std::string symbol, bool popped,
         return;
     step_table_add(table, {step_table_next_step(table), std::move(symbol),
                            popped ? spaced(steps, postfix.substr(step_start)) : "",
-                           step_cell_stack(ops, step_symbol, ellipsis(steps)),
+                           step_cell_stack(ops, step_symbol, ellipsis(steps), steps->cell_max),
                            spaced(steps, postfix)});
 }
 
@@ -49,23 +49,24 @@ void evaluation_row(basic_steps *steps, char c, const std::string &operation,
     step_table *table = &steps->evaluation;
     auto number = [](int32_t value) { return step_number(value); };
     step_table_add(table, {step_table_next_step(table), step_symbol(c), operation,
-                           step_cell_stack(operands, number, ellipsis(steps))});
+                           step_cell_stack(operands, number, ellipsis(steps), steps->cell_max)});
 }
 
 }  // namespace
 
-void basic_steps_start(basic_steps *steps, const text_set *texts)
+void basic_steps_start(basic_steps *steps, const text_set *texts, const run_options *options)
 {
     auto word = [texts](text_id id) { return text_get(texts, id); };
     steps->texts = texts;
+    steps->cell_max = options->tables != nullptr ? step_cell_max : step_cell_whole;
     steps->out_of_memory = false;
     try {
         step_table_start(&steps->conversion, word(text_steps_conversion),
                          {word(text_steps_step), word(text_steps_read), word(text_steps_popped),
-                          word(text_steps_operator_stack), word(text_steps_postfix)}, 2);
+                          word(text_steps_operator_stack), word(text_steps_postfix)}, 2, 1);
         step_table_start(&steps->evaluation, word(text_steps_evaluation),
                          {word(text_steps_step), word(text_steps_read),
-                          word(text_steps_operation), word(text_steps_operand_stack)}, 2);
+                          word(text_steps_operation), word(text_steps_operand_stack)}, 2, 1);
     } catch (const std::bad_alloc &) {
         steps->out_of_memory = true;
     }
@@ -102,7 +103,7 @@ void basic_steps_operand_row(basic_steps *steps, char c, const stack_node<int32_
 
 apply_result basic_steps_apply(basic_steps *steps, link_stack<int32_t> *operands, char c)
 {
-    applied<int32_t> seen;
+    applied<int32_t> seen{};
     apply_result r = apply_operator(operands, c, &seen);
     if (step_table_left_out(&steps->evaluation))
         return r;
@@ -118,8 +119,8 @@ apply_result basic_steps_apply(basic_steps *steps, link_stack<int32_t> *operands
     return r;
 }
 
-bool basic_steps_read_and_convert(basic_steps *steps, reader *in, writer *out,
-                                  std::string *postfix)
+basic_read basic_steps_read_and_convert(basic_steps *steps, reader *in, writer *out,
+                                        std::string *postfix)
 {
     return read_and_convert<true>(in, out, postfix, steps);
 }
@@ -129,6 +130,31 @@ apply_result basic_steps_evaluate(basic_steps *steps, const std::string &postfix
 {
     return evaluate<true>(postfix, result, steps);
 }
+
+namespace {
+
+// The tables after the output, or to the caller that keeps them: the
+// conversion's, and the evaluation's when there was one.
+bool show(basic_steps *steps, writer *out, const run_options *options, bool evaluated)
+{
+    const text_set *texts = steps->texts;
+    if (options->tables != nullptr) {
+        options->tables->push_back(std::move(steps->conversion));
+        if (evaluated)
+            options->tables->push_back(std::move(steps->evaluation));
+        return true;
+    }
+    int width = run_line_width(options);
+    writer_put(out, "\n\n");
+    step_table_write(out, &steps->conversion, texts, options->format, width);
+    if (evaluated) {
+        writer_put_char(out, '\n');
+        step_table_write(out, &steps->evaluation, texts, options->format, width);
+    }
+    return true;
+}
+
+}  // namespace
 
 bool basic_steps_show(basic_steps *steps, writer *out, const run_options *options,
                       apply_result r, int32_t result)
@@ -140,17 +166,21 @@ bool basic_steps_show(basic_steps *steps, writer *out, const run_options *option
         steps->evaluation.ending = r == apply_result::division_by_zero
             ? text_get(texts, text_steps_division_by_zero)
             : text_get(texts, text_steps_result) + step_number(result);
-        if (options->tables != nullptr) {
-            options->tables->push_back(std::move(steps->conversion));
-            options->tables->push_back(std::move(steps->evaluation));
-            return true;
-        }
-        writer_put(out, "\n\n");
-        step_table_print(out, &steps->conversion, texts);
-        writer_put_char(out, '\n');
-        step_table_print(out, &steps->evaluation, texts);
+        return show(steps, out, options, true);
     } catch (const std::bad_alloc &) {
         return false;
     }
-    return true;
+}
+
+bool basic_steps_show_fault(basic_steps *steps, writer *out, const run_options *options,
+                            text_id why)
+{
+    if (steps->out_of_memory)
+        return false;
+    try {
+        steps->conversion.ending = text_get(steps->texts, why);
+        return show(steps, out, options, false);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
 }

@@ -35,6 +35,15 @@ bool platform_is_terminal(int fd)
     return _isatty(fd) != 0;
 }
 
+int platform_terminal_columns(int fd)
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(handle, &info))
+        return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
 // Text mode makes the bytes read differ from the bytes in the file, so
 // there is no offset to go back to.
 void platform_seek_back(int, size_t)
@@ -57,6 +66,8 @@ text_encoding console_encoding()
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -102,6 +113,14 @@ bool platform_write(int fd, const void *buffer, size_t size)
 bool platform_is_terminal(int fd)
 {
     return isatty(fd) == 1;
+}
+
+int platform_terminal_columns(int fd)
+{
+    winsize size;
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0)
+        return 0;
+    return size.ws_col;
 }
 
 // Fails harmlessly on pipes and terminals, which cannot seek.

@@ -16,3 +16,7 @@ void platform_seek_back(int fd, size_t count);
 
 // True when `fd` is a terminal (a console on Windows).
 bool platform_is_terminal(int fd);
+
+// The columns of the terminal (console window) that `fd` is, or 0 when it
+// is none or does not say.
+int platform_terminal_columns(int fd);

@@ -5,19 +5,24 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
 
 namespace {
 
 std::string usage(const char *program, text_id help, const text_set *texts)
 {
-    return text_get(texts, text_usage) + program + " [--help | --version | --steps]\n" +
-           text_get(texts, help);
+    return text_get(texts, text_usage) + program +
+           " [--help | --version | --steps[=text|tsv|markdown]]\n" + text_get(texts, help);
 }
 
 // `text` with each "%s" replaced by the next of `values`.
@@ -33,6 +38,26 @@ std::string text_fill(const std::string &text, std::initializer_list<std::string
         start = at + 2;
     }
     return filled.append(text, start);
+}
+
+// The format named after "--steps="; false for no format.
+bool steps_format(std::string_view name, step_format *format)
+{
+    for (auto [known, value] : {std::pair{"text", step_format::text},
+                                std::pair{"tsv", step_format::tsv},
+                                std::pair{"markdown", step_format::markdown}})
+        if (name == known) {
+            *format = value;
+            return true;
+        }
+    return false;
+}
+
+int usage_error(const text_set *texts, text_id id, const char *program, std::string_view argument)
+{
+    std::string message = text_fill(text_get(texts, id), {program, argument, program});
+    std::fputs(message.c_str(), stderr);
+    return 2;
 }
 
 // The exit status when an argument decides it, or -1 to run the calculator.
@@ -55,14 +80,36 @@ int handle_arguments(int argc, char **argv, const char *program, text_id help,
             return 0;
         } else if (argument == "--steps") {
             options->steps = true;
+            options->format = step_format::text;
+            continue;
+        } else if (argument.starts_with("--steps=")) {
+            std::string_view name = argument.substr(8);
+            if (!steps_format(name, &options->format))
+                return usage_error(texts, text_unknown_steps_format, program, name);
+            options->steps = true;
             continue;
         }
-        std::string message = text_fill(text_get(texts, text_unrecognized_option),
-                                        {program, argument, program});
-        std::fputs(message.c_str(), stderr);
-        return 2;
+        return usage_error(texts, text_unrecognized_option, program, argument);
     }
     return -1;
+}
+
+// At a terminal the text tables fit it: COLUMNS when it holds a number, so
+// that a user can choose, else the window's width. One column less, as 79
+// for 80: a line that fills the last column leaves some consoles on an
+// empty line after it.
+int terminal_line_width()
+{
+    int columns = 0;
+    if (const char *variable = std::getenv("COLUMNS"); variable != nullptr) {
+        const char *end = variable + std::strlen(variable);
+        auto [stop, error] = std::from_chars(variable, end, columns);
+        if (error != std::errc() || stop != end)
+            columns = 0;
+    }
+    if (columns <= 0)
+        columns = platform_terminal_columns(1);
+    return columns > 0 ? columns - 1 : step_line_width;
 }
 
 // At a terminal the output ends its line, so the shell's prompt does not
@@ -104,6 +151,8 @@ int run_program(program_state *state, text_encoding encoding, int argc, char **a
     writer_init_fd(state->out.get(), 1);
     run_options options;
     int status = handle_arguments(argc, argv, program, help, &texts, state->out.get(), &options);
+    if (platform_is_terminal(1))
+        options.line_width = terminal_line_width;
     if (status < 0) {
         open_input(state);
         status = run(state->in.get(), state->out.get(), &texts, &options);

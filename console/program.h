@@ -16,16 +16,24 @@
 struct run_options {
     bool steps;                       // tables of the steps after the output
     std::vector<step_table> *tables;  // if not null, the tables go here, not to the output
+    step_format format = step_format::text;  // of the tables on the output
+    int (*line_width)() = nullptr;    // the text tables' width, asked before
+                                      // each table; if null, step_line_width
 };
+
+inline int run_line_width(const run_options *options)
+{
+    return options->line_width != nullptr ? options->line_width() : step_line_width;
+}
 
 // A calculator reading `in` and writing `out`; returns its exit status.
 using calculator_run = int(reader *in, writer *out, const text_set *texts,
                            const run_options *options);
 
-// Takes --help (with the text `help`), --version, --steps and "--"; any
-// other argument is a usage error, status 2. Without --help or --version,
-// runs the calculator on standard input and output, through the line
-// editor at a terminal.
+// Takes --help (with the text `help`), --version, --steps[=FORMAT] and
+// "--"; any other argument is a usage error, status 2. Without --help or
+// --version, runs the calculator on standard input and output, through the
+// line editor at a terminal, where the text tables fit the terminal.
 int program_main(int argc, char **argv, const char *program, text_id help, calculator_run *run);
 
 // Whether `argv0` names the program `name` (on Windows also `name`.exe), in

@@ -56,10 +56,27 @@ int text_width(std::string_view text, text_encoding encoding)
     return width;
 }
 
+// How a column gives way when the lines would be too wide.
+enum class column_kind {
+    fixed,    // whole, unless nothing else is left to narrow
+    wrapped,  // goes on in the next lines of its row
+    tail,     // a list that shows its last entries behind the ellipsis
+};
+
+column_kind kind_of(const step_table *table, size_t column)
+{
+    if (column < table->fixed_columns)
+        return column_kind::fixed;
+    if (column < table->fixed_columns + table->wrapped_columns)
+        return column_kind::wrapped;
+    return column_kind::tail;
+}
+
 struct layout {
     const step_table *table;
     const std::string *ellipsis;
     text_encoding encoding;
+    int width;                // of a line
     std::vector<int> widths;  // of each column
 };
 
@@ -71,99 +88,340 @@ std::string_view entries_of(std::string_view cell, const std::string &ellipsis)
     return cell;
 }
 
-// The narrowest a column may get: its heading, and each cell either whole
-// or as its last entry behind the ellipsis, so that no entry is ever cut.
-int narrowest(const layout *l, size_t column)
+// A line of a wrapped cell may end after '=' or after an operator between
+// two operands ("2.25*" then "2.3=5.1"), not in a number ("1e+300", "8+-1").
+bool breaks_after(std::string_view text, size_t at)
 {
+    char c = text[at];
+    if (c == '=')
+        return true;
+    if (at == 0 || (c != '+' && c != '-' && c != '*' && c != '/'))
+        return false;
+    char before = text[at - 1];
+    return (before >= '0' && before <= '9') || before == '.' || before == ')' ||
+           (before >= 'a' && before <= 'z' && before != 'e');
+}
+
+// The length of the first line of `text` in `width` columns, and in `rest`
+// where the next one starts: after the last space that fits, else after
+// the last '=' or operator, else after the last character that fits (at
+// least one).
+size_t line_of(std::string_view text, int width, text_encoding encoding, size_t *rest)
+{
+    size_t space = std::string_view::npos, other = std::string_view::npos;
+    int used = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t size = char_size(text.substr(at), encoding);
+        if (text[at] == ' ' && at > 0)
+            space = at;
+        used += char_width(text.substr(at, size), encoding);
+        if (used > width) {
+            if (space != std::string_view::npos) {
+                *rest = space + 1;
+                return space;
+            }
+            if (other != std::string_view::npos)
+                at = other;
+            else if (at == 0)
+                at = size;
+            *rest = at;
+            return at;
+        }
+        at += size;
+        if (size == 1 && breaks_after(text, at - 1))
+            other = at;
+    }
+    *rest = at;
+    return at;
+}
+
+// `text` in lines of `width` columns; an empty text is one empty line.
+std::vector<std::string_view> wrap(std::string_view text, int width, text_encoding encoding)
+{
+    std::vector<std::string_view> lines;
+    do {
+        size_t rest;
+        lines.push_back(text.substr(0, line_of(text, width, encoding, &rest)));
+        text.remove_prefix(rest);
+    } while (!text.empty());
+    return lines;
+}
+
+// The widest part of a text that wrapping keeps on one line when it can:
+// from a break to the next.
+int widest_piece(std::string_view text, text_encoding encoding)
+{
+    int widest = 0, piece = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t size = char_size(text.substr(at), encoding);
+        if (text[at] == ' ') {
+            piece = 0;
+        } else {
+            piece += char_width(text.substr(at, size), encoding);
+            widest = std::max(widest, piece);
+            if (size == 1 && breaks_after(text, at))
+                piece = 0;
+        }
+        at += size;
+    }
+    return widest;
+}
+
+int widest_char(std::string_view text, text_encoding encoding)
+{
+    int widest = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t size = char_size(text.substr(at), encoding);
+        widest = std::max(widest, char_width(text.substr(at, size), encoding));
+        at += size;
+    }
+    return widest;
+}
+
+// The narrowest a column gets before anything breaks: its heading, and
+// each cell either whole or as its last entry behind the ellipsis (a list),
+// or its widest piece (a wrapped cell); a fixed column does not narrow.
+int narrowest(const layout *l, size_t column, int natural)
+{
+    column_kind kind = kind_of(l->table, column);
+    if (kind == column_kind::fixed)
+        return natural;
     int ellipsis = text_width(*l->ellipsis, l->encoding) + 1;
     int least = text_width(l->table->headings[column], l->encoding);
     for (const step_row &row : l->table->rows) {
         std::string_view cell = row[column];
-        int whole = text_width(cell, l->encoding);
-        size_t space = cell.rfind(' ');
-        if (space != std::string_view::npos)
-            whole = std::min(whole, ellipsis + text_width(cell.substr(space + 1), l->encoding));
-        least = std::max(least, whole);
+        int fits;
+        if (kind == column_kind::wrapped) {
+            fits = widest_piece(cell, l->encoding);
+        } else {
+            size_t space = cell.rfind(' ');
+            fits = space == std::string_view::npos
+                ? text_width(cell, l->encoding)
+                : ellipsis + text_width(cell.substr(space + 1), l->encoding);
+        }
+        least = std::max(least, fits);
     }
     return least;
 }
 
-// Natural widths, then the widest of the other columns narrowed a column
-// at a time until the lines fit.
-void layout_columns(layout *l)
+// The narrowest a column can get at all: its widest character.
+int thinnest(const layout *l, size_t column)
 {
-    const step_table *t = l->table;
-    size_t columns = t->headings.size();
-    l->widths.assign(columns, 0);
-    std::vector<int> least(columns, 0);
-    int total = 2 * (static_cast<int>(columns) - 1);
-    for (size_t c = 0; c < columns; c++) {
-        l->widths[c] = text_width(t->headings[c], l->encoding);
-        for (const step_row &row : t->rows)
-            l->widths[c] = std::max(l->widths[c], text_width(row[c], l->encoding));
-        least[c] = c < t->fixed_columns ? l->widths[c] : narrowest(l, c);
-        total += l->widths[c];
-    }
-    while (total > step_line_width) {
+    int least = widest_char(l->table->headings[column], l->encoding);
+    for (const step_row &row : l->table->rows)
+        least = std::max(least, widest_char(row[column], l->encoding));
+    return std::max(least, 1);
+}
+
+// Narrows the widest of the columns that `may` narrow, a column at a time,
+// down to `least`, until the lines fit or none of them can narrow more.
+void narrow(layout *l, const std::vector<int> &least, bool fixed_too, int *total)
+{
+    size_t columns = l->widths.size();
+    while (*total > l->width) {
         size_t widest = columns;
-        for (size_t c = t->fixed_columns; c < columns; c++)
+        for (size_t c = fixed_too ? 0 : l->table->fixed_columns; c < columns; c++)
             if (l->widths[c] > least[c] && (widest == columns || l->widths[c] > l->widths[widest]))
                 widest = c;
         if (widest == columns)
             break;
         l->widths[widest]--;
-        total--;
+        --*total;
     }
 }
 
-// The last entries of a cell that fit in `width` columns behind the ellipsis.
+// Natural widths; then the widest of the other columns narrowed until the
+// lines fit, as far as no entry breaks; then, if need be, any column as
+// far as no character breaks.
+void layout_columns(layout *l)
+{
+    const step_table *t = l->table;
+    size_t columns = t->headings.size();
+    l->widths.assign(columns, 0);
+    int total = 2 * (static_cast<int>(columns) - 1);
+    for (size_t c = 0; c < columns; c++) {
+        l->widths[c] = text_width(t->headings[c], l->encoding);
+        for (const step_row &row : t->rows)
+            l->widths[c] = std::max(l->widths[c], text_width(row[c], l->encoding));
+        total += l->widths[c];
+    }
+    if (total <= l->width)
+        return;
+    std::vector<int> least(columns);
+    for (size_t c = 0; c < columns; c++)
+        least[c] = narrowest(l, c, l->widths[c]);
+    narrow(l, least, false, &total);
+    for (size_t c = 0; c < columns; c++)
+        least[c] = thinnest(l, c);
+    narrow(l, least, true, &total);
+}
+
+// The last entries of a list that fit in `width` columns behind the
+// ellipsis; at least the last one.
 std::string shorten(const layout *l, std::string_view cell, int width)
 {
     if (text_width(cell, l->encoding) <= width)
         return std::string(cell);
     std::string_view entries = entries_of(cell, *l->ellipsis);
+    bool recorded_cut = entries.size() < cell.size();
     int room = width - text_width(*l->ellipsis, l->encoding) - 1;
-    size_t space = entries.find(' ');
-    while (space != std::string_view::npos &&
-           text_width(entries.substr(space + 1), l->encoding) > room)
-        space = entries.find(' ', space + 1);
-    size_t from = space == std::string_view::npos ? 0 : space + 1;
-    return *l->ellipsis + " " + std::string(entries.substr(from));
-}
-
-void put_line(writer *out, const layout *l, const step_row &cells)
-{
-    std::string line;
-    size_t pending = 0;  // the padding that waits for a cell after it
-    for (size_t c = 0; c < cells.size(); c++) {
-        std::string cell = c < l->table->fixed_columns ? cells[c] : shorten(l, cells[c], l->widths[c]);
-        if (!cell.empty()) {
-            line.append(pending, ' ');
-            line += cell;
-            pending = 0;
-        }
-        pending += l->widths[c] - text_width(cell, l->encoding) + 2;
+    size_t start = entries.rfind(' ') + 1;  // npos + 1 is 0
+    int used = text_width(entries.substr(start), l->encoding);
+    while (start > 0) {
+        size_t before = start >= 2 ? entries.rfind(' ', start - 2) + 1 : 0;
+        int more = text_width(entries.substr(before, start - 1 - before), l->encoding) + 1;
+        if (used + more > room)
+            break;
+        used += more;
+        start = before;
     }
-    writer_put(out, line);
-    writer_put_char(out, '\n');
+    if (start == 0 && !recorded_cut)
+        return std::string(entries);  // one entry, too wide: it wraps
+    return *l->ellipsis + " " + std::string(entries.substr(start));
 }
 
-// A note that stands in the second column, under the symbols.
+// The lines of each cell of a row; a list shortened first.
+void put_row(writer *out, const layout *l, const step_row &cells, bool headings)
+{
+    size_t columns = cells.size();
+    std::vector<std::string> shown(columns);
+    std::vector<std::vector<std::string_view>> parts(columns);
+    size_t height = 1;
+    for (size_t c = 0; c < columns; c++) {
+        bool list = !headings && kind_of(l->table, c) == column_kind::tail;
+        shown[c] = list ? shorten(l, cells[c], l->widths[c]) : cells[c];
+        parts[c] = wrap(shown[c], l->widths[c], l->encoding);
+        height = std::max(height, parts[c].size());
+    }
+    std::string line;
+    for (size_t n = 0; n < height; n++) {
+        line.clear();
+        size_t pending = 0;  // the padding that waits for a cell after it
+        for (size_t c = 0; c < columns; c++) {
+            std::string_view part = n < parts[c].size() ? parts[c][n] : std::string_view();
+            if (!part.empty()) {
+                line.append(pending, ' ');
+                line += part;
+                pending = 0;
+            }
+            pending += l->widths[c] - text_width(part, l->encoding) + 2;
+        }
+        writer_put(out, line);
+        writer_put_char(out, '\n');
+    }
+}
+
+// A note that stands in the second column, under the symbols, and wraps
+// there.
 void put_note(writer *out, const layout *l, const std::string &note)
 {
-    writer_put(out, std::string(l->widths[0] + 2, ' '));
-    writer_put(out, note);
+    int indent = l->widths[0] + 2;
+    int width = std::max(l->width - indent, widest_char(note, l->encoding));
+    for (std::string_view part : wrap(note, width, l->encoding)) {
+        writer_put(out, std::string(indent, ' '));
+        writer_put(out, part);
+        writer_put_char(out, '\n');
+    }
+}
+
+// The texts of the notes under the table: the rows left out, the ending.
+std::vector<std::string> notes_of(const step_table *table, const text_set *texts)
+{
+    std::vector<std::string> notes;
+    if (table->rows_left_out > 0)
+        notes.push_back(text_get(texts, text_steps_left_out) +
+                        std::to_string(table->rows_left_out));
+    if (!table->ending.empty())
+        notes.push_back(table->ending);
+    return notes;
+}
+
+// A spreadsheet reads a cell with a quote in it only between quotes, with
+// the quote doubled; the cells have no tabs or line breaks of their own.
+void put_tsv_row(writer *out, const step_row &cells)
+{
+    for (size_t c = 0; c < cells.size(); c++) {
+        if (c > 0)
+            writer_put_char(out, '\t');
+        const std::string &cell = cells[c];
+        if (cell.find_first_of("\"\t\n\r") == std::string::npos) {
+            writer_put(out, cell);
+            continue;
+        }
+        writer_put_char(out, '"');
+        for (char ch : cell) {
+            if (ch == '"')
+                writer_put_char(out, '"');
+            writer_put_char(out, ch);
+        }
+        writer_put_char(out, '"');
+    }
     writer_put_char(out, '\n');
+}
+
+void write_tsv(writer *out, const step_table *table, const text_set *texts)
+{
+    put_tsv_row(out, table->headings);
+    for (const step_row &row : table->rows)
+        put_tsv_row(out, row);
+    for (const std::string &note : notes_of(table, texts))
+        put_tsv_row(out, {"", note});
+}
+
+// A text with the characters that Markdown would take for markup or for the
+// end of a cell escaped; a character of two bytes is never taken apart.
+std::string markdown_escaped(std::string_view text, text_encoding encoding)
+{
+    std::string escaped;
+    for (size_t at = 0; at < text.size();) {
+        size_t size = char_size(text.substr(at), encoding);
+        if (size == 1 && text[at] != '\0' && std::strchr("\\`*_[]<>&~|$", text[at]) != nullptr)
+            escaped += '\\';
+        escaped.append(text.substr(at, size));
+        at += size;
+    }
+    return escaped;
+}
+
+void put_markdown_row(writer *out, const step_row &cells, text_encoding encoding)
+{
+    writer_put_char(out, '|');
+    for (const std::string &cell : cells) {
+        writer_put_char(out, ' ');
+        writer_put(out, markdown_escaped(cell, encoding));
+        writer_put(out, " |");
+    }
+    writer_put_char(out, '\n');
+}
+
+void write_markdown(writer *out, const step_table *table, const text_set *texts)
+{
+    if (!table->title.empty()) {
+        writer_put(out, "### ");
+        writer_put(out, markdown_escaped(table->title, texts->encoding));
+        writer_put(out, "\n\n");
+    }
+    put_markdown_row(out, table->headings, texts->encoding);
+    put_markdown_row(out, step_row(table->headings.size(), "---"), texts->encoding);
+    for (const step_row &row : table->rows)
+        put_markdown_row(out, row, texts->encoding);
+    for (const std::string &note : notes_of(table, texts)) {
+        writer_put_char(out, '\n');
+        writer_put(out, markdown_escaped(note, texts->encoding));
+        writer_put_char(out, '\n');
+    }
 }
 
 }  // namespace
 
 void step_table_start(step_table *table, std::string title, step_row headings,
-                      size_t fixed_columns)
+                      size_t fixed_columns, size_t wrapped_columns)
 {
     table->title = std::move(title);
     table->headings = std::move(headings);
     table->fixed_columns = fixed_columns;
+    table->wrapped_columns = wrapped_columns;
     table->rows.clear();
     table->rows_left_out = 0;
     table->ending.clear();
@@ -188,22 +446,36 @@ void step_table_add(step_table *table, step_row row)
         table->rows.push_back(std::move(row));
 }
 
-void step_table_print(writer *out, const step_table *table, const text_set *texts)
+void step_table_print(writer *out, const step_table *table, const text_set *texts, int width)
 {
-    layout l{table, &text_get(texts, text_steps_ellipsis), texts->encoding, {}};
+    layout l{table, &text_get(texts, text_steps_ellipsis), texts->encoding, width, {}};
     layout_columns(&l);
-    if (!table->title.empty()) {
-        writer_put(out, table->title);
-        writer_put_char(out, '\n');
-    }
-    put_line(out, &l, table->headings);
+    if (!table->title.empty())
+        for (std::string_view part : wrap(table->title, width, l.encoding)) {
+            writer_put(out, part);
+            writer_put_char(out, '\n');
+        }
+    put_row(out, &l, table->headings, true);
     for (const step_row &row : table->rows)
-        put_line(out, &l, row);
-    if (table->rows_left_out > 0)
-        put_note(out, &l, text_get(texts, text_steps_left_out) +
-                              std::to_string(table->rows_left_out));
-    if (!table->ending.empty())
-        put_note(out, &l, table->ending);
+        put_row(out, &l, row, false);
+    for (const std::string &note : notes_of(table, texts))
+        put_note(out, &l, note);
+}
+
+void step_table_write(writer *out, const step_table *table, const text_set *texts,
+                      step_format format, int width)
+{
+    switch (format) {
+    case step_format::text:
+        step_table_print(out, table, texts, width);
+        break;
+    case step_format::tsv:
+        write_tsv(out, table, texts);
+        break;
+    case step_format::markdown:
+        write_markdown(out, table, texts);
+        break;
+    }
 }
 
 std::string step_table_tsv(const step_table *table)
@@ -293,15 +565,16 @@ std::string step_operation(const std::string &a, int op, const std::string &b,
     return operation;
 }
 
-void step_cell_add(std::string *cell, std::string_view entry, const std::string &ellipsis)
+void step_cell_add(std::string *cell, std::string_view entry, const std::string &ellipsis,
+                   size_t max)
 {
     if (!cell->empty())
         *cell += ' ';
     cell->append(entry);
-    if (cell->size() <= step_cell_max)
+    if (cell->size() <= max)
         return;
     std::string_view entries = entries_of(*cell, ellipsis);
-    while (entries.size() + ellipsis.size() + 1 > step_cell_max &&
+    while (entries.size() + ellipsis.size() + 1 > max &&
            entries.find(' ') != std::string_view::npos)
         entries.remove_prefix(entries.find(' ') + 1);
     *cell = ellipsis + " " + std::string(entries);

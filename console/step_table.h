@@ -1,8 +1,9 @@
 // Tables of the steps a calculator takes: a row for each symbol it reads,
 // with the stacks after it. The rows are plain data in the texts' encoding,
 // so that the console and any other front end can lay them out as they
-// wish; here they are laid out as text for the console, or as tab-separated
-// lines.
+// wish; here they are written for the console as text in columns, as
+// tab-separated lines or as Markdown, and handed to a page as
+// tab-separated lines.
 #pragma once
 
 #include "iobuf.h"
@@ -23,19 +24,28 @@ struct step_table {
     std::vector<step_row> rows;         // each with a cell for every column
     uint64_t rows_left_out;             // rows past step_rows_max, only counted
     std::string ending;                 // how the expression ended, or empty
+    size_t wrapped_columns;             // after the fixed ones: cells that wrap
+                                        // (the rest are lists shown by their end)
 };
+
+// How the console writes the tables.
+enum class step_format { text, tsv, markdown };
 
 // A table for a learner; past this, rows are counted and not kept, so that
 // a long input cannot take all memory.
 constexpr size_t step_rows_max = 1000;
 
-// A recorded cell of entries keeps little more than this many bytes: a
-// stack its top, a list its end, behind the ellipsis. The console shows
-// less, and a long input no more work for each row.
+// A recorded cell of entries that a page keeps has little more than this
+// many bytes: a stack its top, a list its end, behind the ellipsis. The
+// console keeps its cells whole (step_cell_whole): its tab-separated and
+// Markdown tables show every entry, and a wide terminal more of them. The
+// rows are few (step_rows_max), and each cell holds no more entries than
+// there were rows before it, so whole cells stay small.
 constexpr size_t step_cell_max = 100;
+constexpr size_t step_cell_whole = SIZE_MAX;
 
 void step_table_start(step_table *table, std::string title, step_row headings,
-                      size_t fixed_columns);
+                      size_t fixed_columns, size_t wrapped_columns);
 
 inline bool step_table_full(const step_table *table)
 {
@@ -52,15 +62,28 @@ void step_table_add(step_table *table, step_row row);
 std::string step_table_next_step(const step_table *table);
 
 // Lays the table out for the console, in columns of display width: a wide
-// (CJK) character takes two columns, others one. Where the rows are wider
-// than step_line_width, the widest columns past the fixed ones narrow, and
-// a cell too wide for its column shows its last entries behind the
-// ellipsis; an entry is never cut.
-constexpr int step_line_width = 79;
-void step_table_print(writer *out, const step_table *table, const text_set *texts);
+// (CJK) character takes two columns, others one. Where the rows would be
+// wider than `width`, the widest columns past the fixed ones narrow first:
+// a list too wide for its column shows its last entries behind the
+// ellipsis, and a wrapped cell goes on in the next lines of its row, broken
+// between entries, or after '=' or an operator. Only where that is not
+// enough do entries, headings and the fixed columns break anywhere. The
+// step number stands on the first line of its row alone.
+constexpr int step_line_width = 79;  // on a pipe or in a file
+void step_table_print(writer *out, const step_table *table, const text_set *texts,
+                      int width = step_line_width);
+
+// For the console, in `format`: text in columns at most `width` wide; tsv,
+// the headings and a line for each row, the cells between tabs, and the
+// notes (rows left out, the ending) as last rows with an empty first cell;
+// markdown, the title as a heading, a pipe table, and the notes as lines
+// under it. Neither tsv nor markdown has a width.
+void step_table_write(writer *out, const step_table *table, const text_set *texts,
+                      step_format format, int width);
 
 // The headings and then each row as a line of cells joined by tabs; the
-// ending, if any, as one more line with an empty first cell.
+// ending, if any, as one more line with an empty first cell. For a page:
+// no cell is quoted.
 std::string step_table_tsv(const step_table *table);
 
 // Cells
@@ -78,18 +101,20 @@ std::string step_operation(const std::string &a, int op, const std::string &b,
                            const std::string &result);
 
 // Appends an entry to a cell of entries separated by spaces; when the cell
-// grows past step_cell_max, its first entries give way to the ellipsis.
-void step_cell_add(std::string *cell, std::string_view entry, const std::string &ellipsis);
+// grows past `max` bytes, its first entries give way to the ellipsis.
+void step_cell_add(std::string *cell, std::string_view entry, const std::string &ellipsis,
+                   size_t max = step_cell_max);
 
 // A stack as a cell, bottom to top: `top` is the top node of a chain linked
 // downwards through `next`, and `entry` makes a node's value into text. Only
-// the topmost entries that fit in a cell are walked.
+// the topmost entries that fit in `max` bytes are walked.
 template <typename Node, typename Entry>
-std::string step_cell_stack(const Node *top, Entry entry, const std::string &ellipsis)
+std::string step_cell_stack(const Node *top, Entry entry, const std::string &ellipsis,
+                            size_t max = step_cell_max)
 {
     std::vector<std::string> shown;
     size_t size = 0;
-    for (; top != nullptr && size <= step_cell_max; top = top->next) {
+    for (; top != nullptr && size <= max; top = top->next) {
         shown.push_back(entry(top->value));
         size += shown.back().size() + 1;
     }

@@ -10,6 +10,10 @@
 enum text_id {
     text_basic_result,      // then the result, "%d"
     text_division_by_zero,
+    text_basic_wrong_symbol,
+    text_basic_parentheses,
+    text_basic_incomplete,
+    text_basic_hint,        // on standard error, at a terminal
     text_banner,
     text_prompt,
     text_label,
@@ -18,7 +22,8 @@ enum text_id {
     text_advanced_result,   // then the result, "%f"
     text_unmatched_close,
     text_wrong_symbol,
-    text_operator_error,
+    text_unclosed_open,
+    text_incomplete,
     text_write_failed,
     text_read_failed,
     text_out_of_memory,
@@ -26,6 +31,7 @@ enum text_id {
     text_basic_help,
     text_advanced_help,
     text_unrecognized_option,  // "%s": the program's name, the argument, the name
+    text_unknown_steps_format, // "%s": the program's name, the format, the name
     text_steps_conversion,   // the titles and headings of the tables of steps
     text_steps_evaluation,
     text_steps_step,
@@ -39,6 +45,9 @@ enum text_id {
     text_steps_result,       // then the result in its shortest form
     text_steps_unmatched,
     text_steps_wrong_symbol,
+    text_steps_unclosed,
+    text_steps_parentheses,
+    text_steps_incomplete,
     text_steps_division_by_zero,
     text_steps_end_of_input,
     text_steps_left_out,     // then how many rows were left out

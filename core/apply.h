@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-enum class apply_result { done, unknown_operator, division_by_zero, out_of_memory };
+enum class apply_result { done, unknown_operator, missing_operand, division_by_zero, out_of_memory };
 
 // 32-bit arithmetic wraps in two's complement; the one quotient that does
 // not fit (the most negative number over -1) wraps to itself.
@@ -48,19 +48,21 @@ struct applied {
     T a, b, result;
 };
 
-// Missing operands are not an error: b starts at 0 and a at what b then
-// holds, so x op x with one operand and 0 op 0 with none. An unknown
-// operator pushes b in place of a result; a division by zero pushes nothing.
+// An unknown operator, or one that finds fewer than two operands, is
+// refused and leaves the stack as it was: the readers let no such
+// expression through, and a refusal must never turn into a made-up value.
+// A division by zero takes its operands and pushes nothing.
 template <typename T>
 apply_result apply_operator(link_stack<T> *operands, int op, applied<T> *seen)
 {
-    seen->b = 0;
+    if (op != '+' && op != '-' && op != '*' && op != '/')
+        return apply_result::unknown_operator;
+    if (operands->count < 2)
+        return apply_result::missing_operand;
     stack_pop(operands, &seen->b);
-    seen->a = seen->b;
     stack_pop(operands, &seen->a);
-    seen->result = seen->b;
     apply_result r = combine(seen->a, seen->b, op, &seen->result);
-    if (r != apply_result::division_by_zero && !stack_push(operands, seen->result))
+    if (r == apply_result::done && !stack_push(operands, seen->result))
         return apply_result::out_of_memory;
     return r;
 }

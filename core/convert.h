@@ -75,10 +75,18 @@ bool convert_close(operator_stack *ops, Emit &&emit)
     }
 }
 
-// An unclosed '(' leaves here like an operator; '#' stays on the stack.
+// Emits what is left, down to the bottom mark, which stays on the stack.
+// Returns false when it stops at a '(' that was never closed: the '(' is
+// left on the stack, and never emitted.
 template <typename Emit>
-void convert_finish(operator_stack *ops, Emit &&emit)
+bool convert_finish(operator_stack *ops, Emit &&emit)
 {
-    while (convert_look(ops) != bottom_mark)
+    for (;;) {
+        int32_t top = convert_look(ops);
+        if (top == bottom_mark)
+            return true;
+        if (top == '(')
+            return false;
         convert_emit_top(ops, emit);
+    }
 }

@@ -16,6 +16,8 @@ BANNER = ("\n        ┏" + "━" * 28 + "┓"
 PROMPT = "\n请正确输入算术式，以 = 结尾    （ 如：6+(4-2)*3+9/3=  ）\n中缀表达式：    ->"
 UNMATCHED = "\n->没有 ( 与 ) 对应，请重新输入！\n"
 WRONG = "\n->符号输入错误，请您重新输入！\n"
+UNCLOSED = "\n->没有 ) 与 ( 对应，请重新输入！\n"
+INCOMPLETE = "\n->算术式不完整，请重新输入！\n"
 
 
 def result(echo, value):
@@ -24,9 +26,15 @@ def result(echo, value):
 
 def session(*answers, ended_in_line=False):
     """The whole output for answers to successive prompts. Input that ends
-    inside an expression or its line leaves no further prompt."""
+    in the line of an answered expression leaves no further prompt."""
     out = BANNER + "".join(PROMPT + a for a in answers)
     return out + ("" if ended_in_line else PROMPT) + "\n"
+
+
+def unfinished(*answers):
+    """The whole output when the input ends inside the expression that the
+    last answer began: the program then ends with status 1."""
+    return BANNER + "".join(PROMPT + a for a in answers) + INCOMPLETE
 
 
 # (input, what is printed after the prompt label)
@@ -38,10 +46,26 @@ EXPRESSIONS = [
     (b"1 + \n 2 =", result(" 1.000000 2.000000 +", "3.000000")),
     (b"1+2)=", " 1.000000 2.000000 +" + UNMATCHED),
     (b")=", UNMATCHED),
-    (b"(1+2=", result(" 1.000000 2.000000 + (ERROR!", "3.000000")),
-    (b"5+=", result(" 5.000000 +", "10.000000")),
-    (b"*5=", result(" 5.000000 *", "25.000000")),
-    (b"5-=", result(" 5.000000 -", "0.000000")),
+    # an operand must come at the start, after an operator and after '(';
+    # an operator, a ')' or the '=' has none there
+    (b"5+=", " 5.000000" + INCOMPLETE),
+    (b"5-=", " 5.000000" + INCOMPLETE),
+    (b"(1+2)*=", " 1.000000 2.000000 +" + INCOMPLETE),
+    (b"*5=", WRONG),
+    (b"1+*2=", " 1.000000" + WRONG),
+    (b"()=", WRONG),
+    (b"(5+)=", " 5.000000" + WRONG),
+    (b"2*()=", " 2.000000" + WRONG),
+    (b"1+)=", " 1.000000" + WRONG),
+    (b"=", INCOMPLETE),
+    (b"(=", INCOMPLETE),
+    (b"1+(=", " 1.000000" + INCOMPLETE),
+    # a '(' still open at the '=': what stands above it is carried out
+    (b"(1+2=", " 1.000000 2.000000 +" + UNCLOSED),
+    (b"(1+2)*(3=", " 1.000000 2.000000 + 3.000000" + UNCLOSED),
+    (b"1+(2=", " 1.000000 2.000000" + UNCLOSED),
+    (b"((1+2)*3=", " 1.000000 2.000000 + 3.000000 *" + UNCLOSED),
+    (b"(-1+(2*3)=", " -1.000000 2.000000 3.000000 * +" + UNCLOSED),
     (b"2^3=", " 2.000000" + WRONG),
     (b"1,5=", " 1.000000" + WRONG),
     (b"1 2=", " 1.000000" + WRONG),
@@ -50,6 +74,8 @@ EXPRESSIONS = [
     (b"1--2=", result(" 1.000000 -2.000000 -", "3.000000")),
     (b"(-1)=", result(" -1.000000", "-1.000000")),
     # after ')' comes an operator: a sign is one, a number has no place
+    (b"(-2)*3=", result(" -2.000000 3.000000 *", "-6.000000")),
+    (b"((+2.5)-(-1))=", result(" 2.500000 -1.000000 -", "3.500000")),
     (b"(1)-2=", result(" 1.000000 2.000000 -", "-1.000000")),
     (b"(1)--2=", result(" 1.000000 -2.000000 -", "3.000000")),
     (b"(1+2)+3=", result(" 1.000000 2.000000 + 3.000000 +", "6.000000")),
@@ -66,9 +92,6 @@ EXPRESSIONS = [
     (b"((2))*3=", result(" 2.000000 3.000000 *", "6.000000")),
     (b"1e3+2.5e-1=", result(" 1000.000000 0.250000 +", "1000.250000")),
     (b"\t1\t*\t2\t=", result(" 1.000000 2.000000 *", "2.000000")),
-    # the empty operand stack gives 0
-    (b"=", result("", "0.000000")),
-    (b"()=", result("", "0.000000")),
     # division by zero, as the C library prints it
     (b"1/0=", result(" 1.000000 0.000000 /", "inf")),
     (b"-1/0=", result(" -1.000000 0.000000 /", "-inf")),
@@ -101,6 +124,8 @@ SESSIONS = [
                                   result(" 3.000000 3.000000 *", "9.000000"))),
     (b"(1+2^3=\n1+1=\n", session(" 1.000000 2.000000" + WRONG,
                                  result(" 1.000000 1.000000 +", "2.000000"))),
+    (b"(1+2= 3)=\n5+=\n=\n4=\n", session(" 1.000000 2.000000 +" + UNCLOSED, " 5.000000" + INCOMPLETE,
+                                         INCOMPLETE, result(" 4.000000", "4.000000"))),
     (b"1+2)*3=\n4=\n", session(" 1.000000 2.000000 +" + UNMATCHED, result(" 4.000000", "4.000000"))),
     # an expression over several lines
     (b"1\n+\n\n(2\n*3)=x\n7=\n", session(result(" 1.000000 2.000000 3.000000 * +", "7.000000"),
@@ -109,29 +134,41 @@ SESSIONS = [
                                       result(" 1.000000 2.000000 -", "-1.000000"))),
     # ... and a sign at the end of a line begins no number
     (b"2*-\n3=\n", session(" 2.000000" + WRONG, result(" 3.000000", "3.000000"))),
-    # the end of input
+    # the end of input between expressions
     (b"", session()),
+    (b" \n\t\n", session()),
     (b"1+1=\n", session(result(" 1.000000 1.000000 +", "2.000000"))),
-    # ... while a number is tried
-    (b"1+", session(" 1.000000", ended_in_line=True)),
-    (b"1+  \n\n", session(" 1.000000", ended_in_line=True)),
-    (b"-", session("", ended_in_line=True)),
-    (b"2*in", session(" 2.000000", ended_in_line=True)),
-    # ... while a character is read
-    (b"1", session(" 1.000000", ended_in_line=True)),
-    (b"(2", session(" 2.000000", ended_in_line=True)),
-    (b"(2)", session(" 2.000000", ended_in_line=True)),
     # ... while the rest of the line is discarded
     (b"1+1=", session(result(" 1.000000 1.000000 +", "2.000000"), ended_in_line=True)),
     (b"1+1= and more", session(result(" 1.000000 1.000000 +", "2.000000"), ended_in_line=True)),
     (b"x", session(WRONG, ended_in_line=True)),
+    (b"(1+2=", session(" 1.000000 2.000000 +" + UNCLOSED, ended_in_line=True)),
+]
+
+# (input, what is printed after the last prompt label) where the input ends
+# inside an expression: after any symbol of it, and before its '='
+UNFINISHED = [
+    # ... while a number is tried
+    (b"1+", " 1.000000"),
+    (b"1+  \n\n", " 1.000000"),
+    (b"(", ""),
+    (b"-", ""),
+    (b"2*in", " 2.000000"),
+    (b"1e5*-", " 100000.000000"),
+    (b"3*1.5e", " 3.000000 1.500000"),
+    # ... while a character is read
+    (b"1", " 1.000000"),
+    (b"1+2", " 1.000000 2.000000"),
+    (b"(2", " 2.000000"),
+    (b"(2)", " 2.000000"),
+    (b"(1+2)*3\n", " 1.000000 2.000000 + 3.000000"),
 ]
 
 
 class AdvancedTranscripts(unittest.TestCase):
-    def check(self, stdin, expected, locale=transcript.UTF8_LOCALE):
+    def check(self, stdin, expected, locale=transcript.UTF8_LOCALE, status=0):
         want = expected.encode() if locale == transcript.UTF8_LOCALE else transcript.to_gbk(expected)
-        self.assertEqual(transcript.run(PROGRAM, stdin, locale=locale), (want, 0))
+        self.assertEqual(transcript.run(PROGRAM, stdin, locale=locale), (want, status))
 
     def test_one_expression_each(self):
         for stdin, answer in EXPRESSIONS:
@@ -147,10 +184,19 @@ class AdvancedTranscripts(unittest.TestCase):
             with self.subTest(stdin=stdin):
                 self.check(stdin, expected)
 
+    def test_end_of_input_inside_an_expression(self):
+        for stdin, answer in UNFINISHED:
+            for before in (b"", b"1+1=\n"):
+                with self.subTest(stdin=before + stdin):
+                    answers = [result(" 1.000000 1.000000 +", "2.000000")] if before else []
+                    self.check(before + stdin, unfinished(*answers, answer), status=1)
+
     def test_texts_in_gbk(self):
-        stdin = b"6+(4-2)*3+9/3=\n1+2)=\n2^3=\n"
+        stdin = b"6+(4-2)*3+9/3=\n1+2)=\n2^3=\n(1+2=\n5+=\n"
         self.check(stdin, session(EXPRESSIONS[0][1], " 1.000000 2.000000 +" + UNMATCHED,
-                                  " 2.000000" + WRONG), locale=transcript.GBK_LOCALE)
+                                  " 2.000000" + WRONG, " 1.000000 2.000000 +" + UNCLOSED,
+                                  " 5.000000" + INCOMPLETE), locale=transcript.GBK_LOCALE)
+        self.check(b"1+", unfinished(" 1.000000"), locale=transcript.GBK_LOCALE, status=1)
 
 
 if __name__ == "__main__":

@@ -16,31 +16,51 @@ VERSION, BUILD = sys.argv[1:3] if __name__ == "__main__" else (None, None)
 
 OPTIONS = ("\n  --help     显示本帮助并退出\n"
            "  --version  显示版本并退出\n")
+FORMATS = ("  --steps=格式\n"
+           "             同上，表格为所给的格式：text 是对齐的文本（默认；在终端上\n"
+           "             与终端同宽，放不下的格子折行），tsv 以制表符分隔（可粘贴到\n"
+           "             电子表格），markdown 是 Markdown 表格。\n")
 HELP = {
     "basic": "\n从标准输入读入一个以 # 结尾的算术式，边转换边输出它的后缀表达式，\n"
-             "再以 32 位整数运算，输出运算结果。每个字符都是一个运算数，值为它的\n"
-             "编码减去 '0' 的编码；( ) + - * / 除外。\n" + OPTIONS +
-             "  --steps    输出之后，再列表显示转换和求值的每一步\n\n"
+             "再以 32 位整数运算，输出运算结果。运算数为一位数字 0 至 9，空白略过；\n"
+             "符号位置不对、括号不匹配或算术式不完整时，报错而不输出结果。\n" + OPTIONS +
+             "  --steps    输出之后，再列表显示转换和求值的每一步\n" + FORMATS +
+             "             例如求值过程中的一行（→ 为制表符）：\n"
+             "               text      4     -     4-2=2    6 2\n"
+             "               tsv       4→-→4-2=2→6 2\n"
+             "               markdown  | 4 | - | 4-2=2 | 6 2 |\n\n"
              "在终端上按 Ctrl-C 结束程序。\n\n"
-             "退出状态：0 成功；1 除数为零、内存不足或读写出错；2 参数错误。\n",
+             "退出状态：0 成功；1 除数为零、算术式有误、内存不足或读写出错；\n"
+             "2 参数错误。\n",
     "advanced": "\n反复提示输入以 = 结尾的算术式，运算数为实数（可带符号、小数和指数），\n"
                 "按后缀顺序输出运算数和运算符，每个运算符一出栈就参与运算，最后输出\n"
                 "运算结果。输入结束时退出。\n" + OPTIONS +
-                "  --steps    每个算式之后，列表显示每一步的运算符栈和运算数栈\n\n"
+                "  --steps    每个算式之后，列表显示每一步的运算符栈和运算数栈\n" + FORMATS +
+                "             例如其中一行（→ 为制表符）：\n"
+                "               text      7     )     4-2=2          # +       6 2\n"
+                "               tsv       7→)→4-2=2→# +→6 2\n"
+                "               markdown  | 7 | ) | 4-2=2 | # + | 6 2 |\n\n"
                 "在终端上编辑行时（UTF-8 区域设置），Ctrl-C 放弃正在输入的算术式，\n"
                 "在刚提示的空行上按则结束程序；Ctrl-D 在空行上结束输入。\n\n"
-                "退出状态：0 输入结束；1 内存不足或读写出错；2 参数错误。\n",
+                "退出状态：0 输入结束；1 输入在算术式中间结束、内存不足或读写出错；\n"
+                "2 参数错误。\n",
 }
 PROGRAMS = {"morvel": "basic", "morvel-basic": "basic", "morvel-advanced": "advanced"}
 
 
 def usage(name):
-    return "用法：%s [--help | --version | --steps]\n%s" % (name, HELP[PROGRAMS[name]])
+    return ("用法：%s [--help | --version | --steps[=text|tsv|markdown]]\n%s"
+            % (name, HELP[PROGRAMS[name]]))
 
 
 def unrecognized(name, argument):
     return ("%s：无法识别的选项 '%s'\n请尝试执行 '%s --help' 来获取更多信息。\n"
             % (name, argument, name))
+
+
+def unknown_format(name, format):
+    return ("%s：无效的表格格式 '%s'（可用 text、tsv 或 markdown）\n"
+            "请尝试执行 '%s --help' 来获取更多信息。\n" % (name, format, name))
 
 
 def run(name, args, locale=transcript.UTF8_LOCALE):
@@ -71,7 +91,8 @@ class Arguments(unittest.TestCase):
             for args, shown in [(["--help", "--version"], usage(name)),
                                 (["--version", "--foo"], "%s %s\n" % (name, VERSION)),
                                 (["--version", "--"], "%s %s\n" % (name, VERSION)),
-                                (["--steps", "--help"], usage(name))]:
+                                (["--steps", "--help"], usage(name)),
+                                (["--steps=markdown", "--help"], usage(name))]:
                 with self.subTest(name=name, args=args):
                     self.assertEqual(run(name, args), (shown.encode(), b"", 0))
 
@@ -95,6 +116,20 @@ class Arguments(unittest.TestCase):
             with self.subTest(name=name, locale=transcript.GBK_LOCALE):
                 self.assertEqual(run(name, ["--foo"], transcript.GBK_LOCALE),
                                  (b"", transcript.to_gbk(unrecognized(name, "--foo")), 2))
+
+    def test_a_wrong_format_of_the_steps_is_named(self):
+        for name in PROGRAMS:
+            for args, wrong in [(["--steps=csv"], "csv"), (["--steps="], ""),
+                                (["--steps=TSV"], "TSV"), (["--steps=tsv=1"], "tsv=1"),
+                                (["--steps", "--steps=text,tsv"], "text,tsv")]:
+                with self.subTest(name=name, args=args):
+                    self.assertEqual(run(name, args), (b"", unknown_format(name, wrong).encode(), 2))
+            with self.subTest(name=name, locale=transcript.GBK_LOCALE):
+                self.assertEqual(run(name, ["--steps=csv"], transcript.GBK_LOCALE),
+                                 (b"", transcript.to_gbk(unknown_format(name, "csv")), 2))
+            # "--" ends the options: what follows it is no option at all
+            self.assertEqual(run(name, ["--", "--steps=tsv"]),
+                             (b"", unrecognized(name, "--steps=tsv").encode(), 2))
 
     def test_the_second_name_is_a_link_that_keeps_its_name(self):
         path = os.path.join(BUILD, "morvel-basic")

@@ -11,40 +11,39 @@ import time
 import unittest
 
 import transcript
-from advanced_transcripts import BANNER, PROMPT, WRONG, result, session
-from basic_transcripts import expected
+from advanced_transcripts import BANNER, PROMPT, WRONG as ADVANCED_WRONG, result, session
+from advanced_transcripts import unfinished
+from basic_transcripts import INCOMPLETE, PARENTHESES, WRONG, expected
 
 BASIC, ADVANCED = sys.argv[1:3] if __name__ == "__main__" else (None, None)
 
-# (input, postfix form, result) for the basic calculator: every byte that is
-# not a token is an operand worth its signed value minus 48.
+# (input, postfix form, result or message) for the basic calculator: every
+# byte that is no symbol of an expression is a wrong one.
 BASIC_CASES = [
-    (b"\x00\x00#", "-48-48", -48),
-    (b"\xff\xfe#", "-49-50", -50),
-    (b"\xc3\x28#", "-109(", -8),          # invalid UTF-8
-    (b"\x81\x7f#", "-17579", 79),         # invalid GBK
-    (b"1+2\r\n#", "12-35-38+", -73),      # CR LF
-    (b"\x01*\x1b#", "-47-21*", 987),      # control characters
-    (b"7" * 100000 + b"#", "7" * 100000, 7),
-    (b"1e999999#", "153999999", 9),
-    (b"-1e999999#", "153999999-", 0),
-    (b"1e-999999#", "153999999-", 0),
-    (b"", "", 0),
-    (b"(1+", "1+(", -8),                  # input ends inside an expression
-    (b"12", "12", 2),
+    (b"\x00\x00#", "", WRONG),
+    (b"\xff\xfe#", "", WRONG),
+    (b"\xc3\x28#", "", WRONG),           # invalid UTF-8
+    (b"1+\x81\x7f#", "1", WRONG),        # invalid GBK
+    (b"1+2\r\n#", "12+", 3),            # CR LF
+    (b"\x01*\x1b#", "", WRONG),          # control characters
+    (b"7" * 100000 + b"#", "7", WRONG),
+    (b"1e999999#", "1", WRONG),
+    (b"", "", INCOMPLETE),
+    (b"(1+", "1", INCOMPLETE),            # input ends inside an expression
+    (b"(1+2", "12+", PARENTHESES),
+    (b"12", "1", WRONG),
 ]
 
-# (input, what the advanced calculator prints after the first prompt label);
-# a None answer means the input ended inside that expression.
+# (input, what the advanced calculator prints after the prompt labels)
 ADVANCED_CASES = [
-    (b"\x00\n", [WRONG]),
-    (b"1+\x00=\n", [" 1.000000" + WRONG]),
-    (b"\xff\xfe=\n", [WRONG]),
-    (b"\xc3\x28=\n", [WRONG]),
-    (b"\x81\x7f=\n", [WRONG]),
+    (b"\x00\n", [ADVANCED_WRONG]),
+    (b"1+\x00=\n", [" 1.000000" + ADVANCED_WRONG]),
+    (b"\xff\xfe=\n", [ADVANCED_WRONG]),
+    (b"\xc3\x28=\n", [ADVANCED_WRONG]),
+    (b"\x81\x7f=\n", [ADVANCED_WRONG]),
     (b"1+1=\r\n2=\r\n", [result(" 1.000000 1.000000 +", "2.000000"), result(" 2.000000", "2.000000")]),
     (b"1\r+\r1\r=\r\n", [result(" 1.000000 1.000000 +", "2.000000")]),
-    (b"\x01\x02=\n", [WRONG]),
+    (b"\x01\x02=\n", [ADVANCED_WRONG]),
     (b"1\x0b+\x0c1=\n", [result(" 1.000000 1.000000 +", "2.000000")]),
     (b"1" * 100000 + b"=\n", [result(" inf", "inf")]),
     (b"1e999999=\n", [result(" inf", "inf")]),
@@ -58,9 +57,11 @@ ADVANCED_CASES = [
 
 
 def advanced_output(answers):
+    """Output and status: a None answer means the input ended inside the
+    expression before it."""
     if answers and answers[-1] is None:
-        return session(*answers[:-1], ended_in_line=True)
-    return session(*answers)
+        return unfinished(*answers[:-1]), 1
+    return session(*answers), 0
 
 
 class BadInput(unittest.TestCase):
@@ -73,8 +74,8 @@ class BadInput(unittest.TestCase):
     def test_advanced(self):
         for stdin, answers in ADVANCED_CASES:
             with self.subTest(stdin=stdin[:20]):
-                self.assertEqual(transcript.run(ADVANCED, stdin),
-                                 (advanced_output(answers).encode(), 0))
+                text, status = advanced_output(answers)
+                self.assertEqual(transcript.run(ADVANCED, stdin), (text.encode(), status))
 
 
 @contextlib.contextmanager
@@ -97,12 +98,14 @@ class WriteFailure(unittest.TestCase):
     MESSAGE = "错误：无法写入标准输出\n"
 
     def test_endless_input_stops_at_the_failed_write(self):
-        for program in (BASIC, ADVANCED):
-            for source in ("/dev/zero", "yes 1+"):
-                with self.subTest(program=program, source=source):
-                    with endless(source) as stdin, open("/dev/full", "wb") as full:
-                        err, status = transcript.run(program, stdin, stdout=full, timeout=60)
-                    self.assertEqual((err.decode(), status), (self.MESSAGE, 1))
+        # After a wrong symbol the basic calculator reads on to the '#'; what
+        # it printed before is written as it waits, and that write fails.
+        for program, source in [(BASIC, "yes 1+"), (BASIC, "yes 1x"), (ADVANCED, "/dev/zero"),
+                                (ADVANCED, "yes 1+")]:
+            with self.subTest(program=program, source=source):
+                with endless(source) as stdin, open("/dev/full", "wb") as full:
+                    err, status = transcript.run(program, stdin, stdout=full, timeout=60)
+                self.assertEqual((err.decode(), status), (self.MESSAGE, 1))
 
     def test_full_output_fails_with_a_message(self):
         for program, stdin in [(BASIC, b"1+2#"), (BASIC, b"1/0#"), (BASIC, b""),
@@ -159,9 +162,14 @@ class ReadFailure(unittest.TestCase):
 class AfterTheEnd(unittest.TestCase):
     def test_seekable_input_is_left_just_after_the_hash(self):
         cases = [(b"1+2#rest\n", "12+", 3, b"rest\n"),
-                 (b"7" * 100000 + b"#tail", "7" * 100000, 7, b"tail"),  # past the first buffer
-                 (b"#", "", 0, b""),
-                 (b"1+2", "12+", 3, b"")]
+                 (b"7+" * 50000 + b"7#tail", "77+" + "7+" * 49999, 350007, b"tail"),  # past the first buffer
+                 (b"#", "", INCOMPLETE, b""),
+                 (b"1+2", "12+", 3, b""),
+                 # after a fault it reads on up to the '#'
+                 (b"1++2#rest", "1", WRONG, b"rest"),
+                 (b"(1+2#)\n", "12+", PARENTHESES, b")\n"),
+                 (b"1+x" + b"7" * 100000 + b"#tail", "1", WRONG, b"tail"),
+                 (b"1 2", "1", WRONG, b"")]
         for stdin, postfix, value, rest in cases:
             with self.subTest(stdin=stdin[:10]):
                 with tempfile.TemporaryFile(buffering=0) as file:

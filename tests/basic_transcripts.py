@@ -8,8 +8,11 @@ import transcript
 PROGRAMS = sys.argv[1:] if __name__ == "__main__" else []
 RESULT = "\n结果为："
 DIVISION_BY_ZERO = "\n错误：除数不能为零"
+WRONG = "\n错误：符号输入错误"
+PARENTHESES = "\n错误：括号不匹配"
+INCOMPLETE = "\n错误：算术式不完整"
 
-# (input, printed postfix form, result or None for a division by zero)
+# (input, printed postfix form, result, or the message in its place)
 CASES = [
     (b"1+2*3#", "123*+", 7),
     (b"(1+2)*3#", "12+3*", 9),
@@ -19,34 +22,60 @@ CASES = [
     (b"2-3-4#", "23-4-", -5),
     (b"9/2*2#", "92/2*", 8),
     (b"2+3*(4-1)/2#", "2341-*2/+", 6),
+    (b"6+(4-2)*3+9/3#", "642-3*+93/+", 15),
     (b"(1+2)#", "12+", 3),
+    (b"((2))*3#", "23*", 6),
+    (b"(((1+2)*(3-1)))/2#", "12+31-*2/", 3),
     (b"5#", "5", 5),
-    (b"(1+2#", "12+(", -8),
-    (b"1 + 2*3#", "1-16-1623*+", -10),
-    (b"1,2+3.#", "1-423-2+", 1),
-    (b"a+1#", "491+", 50),
-    (b"1+\n2#", "1-382+", -36),
+    # white space between symbols is skipped
+    (b"1 + 2*3#", "123*+", 7),
+    (b" \t(1 +\r\n2)\v*\f3 #", "12+3*", 9),
     # nothing after the '#' is read
     (b"1+1#2*3#\n", "11+", 2),
+    (b"1+1#)", "11+", 2),
     # end of input ends the expression like '#'
     (b"1+2*3", "123*+", 7),
-    (b"", "", 0),
-    (b"\xff#", "-49", -49),
-    (b"\xff+1", "-491+", -48),
-    (b"\x00#", "-48", -48),
-    # an operator short of operands: b starts at 0, a at b
-    (b"+5#", "5+", 10),
-    (b"*#", "*", 0),
-    (b"3-#", "3-", 0),
-    (b"#", "", 0),
-    # a ')' with no '(' is dropped
-    (b"1)+2#", "12+", 3),
-    (b")))#", "", 0),
-    (b"1+2)*3#", "12+3*", 9),
+    (b"(1+2)\n", "12+", 3),
+    # a symbol where it cannot stand: the first fault stops the conversion
+    (b"1++2#", "1", WRONG),
+    (b"+5#", "", WRONG),
+    (b"*#", "", WRONG),
+    (b"12#", "1", WRONG),
+    (b"1 2#", "1", WRONG),
+    (b"2(3)#", "2", WRONG),
+    (b"(1)2#", "1", WRONG),
+    (b"()#", "", WRONG),
+    (b"(5+)#", "5", WRONG),
+    (b"1+(*2)#", "1", WRONG),
+    (b"1*2+)#", "12*", WRONG),
+    # ... and every byte that is no symbol of an expression
+    (b"a+1#", "", WRONG),
+    (b"1,2+3.#", "1", WRONG),
+    (b"1+2=#", "12", WRONG),
+    (b"\xff#", "", WRONG),
+    (b"\x00#", "", WRONG),
+    ("1＋2#".encode(), "1", WRONG),
+    # a parenthesis without its partner
+    (b"(1+2#", "12+", PARENTHESES),
+    (b"((1+2)*3#", "12+3*", PARENTHESES),
+    (b"1*(2+(3-1)#", "1231-+", PARENTHESES),
+    (b"(1+2", "12+", PARENTHESES),
+    (b"1+2)*3#", "12+", PARENTHESES),
+    (b"(1))#", "1", PARENTHESES),
+    (b")#", "", PARENTHESES),
+    (b")))#", "", PARENTHESES),
+    # the end where an operand must come
+    (b"#", "", INCOMPLETE),
+    (b"", "", INCOMPLETE),
+    (b" \n#", "", INCOMPLETE),
+    (b"1+#", "1", INCOMPLETE),
+    (b"3-", "3", INCOMPLETE),
+    (b"(#", "", INCOMPLETE),
+    (b"1+(#", "1", INCOMPLETE),
+    (b"(1+2)*(", "12+", INCOMPLETE),
     # division by zero is reported after the postfix form
-    (b"1/0#", "10/", None),
-    (b"5/(3-3)+1#", "533-/1+", None),
-    (b"/#", "/", None),
+    (b"1/0#", "10/", DIVISION_BY_ZERO),
+    (b"5/(3-3)+1#", "533-/1+", DIVISION_BY_ZERO),
     # wrapping 32-bit arithmetic
     (b"2*8*8*8*8*8*8*8*8*8*8/(0-1)#", "28*8*8*8*8*8*8*8*8*8*01-/", -2147483648),
     (b"2*8*8*8*8*8*8*8*8*8*8#", "28*8*8*8*8*8*8*8*8*8*", -2147483648),
@@ -56,8 +85,8 @@ CASES = [
 
 
 def expected(postfix, result):
-    if result is None:
-        return postfix + DIVISION_BY_ZERO, 1
+    if isinstance(result, str):
+        return postfix + result, 1
     return postfix + RESULT + str(result), 0
 
 
@@ -71,7 +100,9 @@ class BasicTranscripts(unittest.TestCase):
 
     def test_texts_in_gbk(self):
         for program in PROGRAMS:
-            for stdin, postfix, result in [(b"1+2*3#", "123*+", 7), (b"1/0#", "10/", None)]:
+            for stdin, postfix, result in [(b"1+2*3#", "123*+", 7), (b"1/0#", "10/", DIVISION_BY_ZERO),
+                                           (b"1++2#", "1", WRONG), (b"(1+2#", "12+", PARENTHESES),
+                                           (b"1+#", "1", INCOMPLETE)]:
                 with self.subTest(program=program, stdin=stdin):
                     text, status = expected(postfix, result)
                     out = transcript.run(program, stdin, locale=transcript.GBK_LOCALE)

@@ -90,7 +90,8 @@ TEST(Stack, ClearKeepsTheNodesForReuseAndReleaseFreesThem)
 
 // Runs the conversion rules over an infix text of one-character operands,
 // the way the calculators do, and returns operands and emitted operators in
-// the order they came out. A ')' without '(' shows as '!'.
+// the order they came out. A ')' without '(' shows as '!', and a '(' that
+// the finish found still open as '?'.
 std::string postfix_of(const std::string &infix, operator_stack *ops)
 {
     std::string out;
@@ -107,7 +108,8 @@ std::string postfix_of(const std::string &infix, operator_stack *ops)
         else
             out += c;
     }
-    convert_finish(ops, emit);
+    if (!convert_finish(ops, emit))
+        out += '?';
     return out;
 }
 
@@ -127,8 +129,6 @@ TEST(Convert, InfixToPostfix)
         {"(1+2)", "12+"},
         {"5", "5"},
         {"", ""},
-        {"(1+2", "12+("},
-        {"((1", "1(("},
         {"1+2)*3", "12+!3*"},
         {")", "!"},
     };
@@ -139,6 +139,29 @@ TEST(Convert, InfixToPostfix)
         // After the finish only the bottom mark is left.
         EXPECT_EQ(ops.count, 1) << c.infix;
         EXPECT_EQ(convert_look(&ops), bottom_mark) << c.infix;
+        stack_release(&ops);
+    }
+}
+
+// The finish emits what stands above an unclosed '(' and stops there: the
+// '(' is never emitted, and what lies below it stays.
+TEST(Convert, FinishStopsAtAnUnclosedOpen)
+{
+    const struct {
+        const char *infix, *postfix;
+        int32_t left;  // operators left on the stack, the bottom mark included
+    } cases[] = {
+        {"(1+2", "12+?", 2},
+        {"((1", "1?", 3},
+        {"1*(2+(3-1)", "1231-+?", 3},
+        {"(1+2)*(3", "12+3?", 3},
+    };
+    for (const auto &c : cases) {
+        operator_stack ops;
+        stack_init(&ops);
+        EXPECT_EQ(postfix_of(c.infix, &ops), c.postfix) << c.infix;
+        EXPECT_EQ(ops.count, c.left) << c.infix;
+        EXPECT_EQ(convert_look(&ops), '(') << c.infix;
         stack_release(&ops);
     }
 }
@@ -200,16 +223,17 @@ TEST(Apply, IntegerForm)
         {{7, 9}, '-', {-2}, apply_result::done},
         {{-7, 2}, '/', {-3}, apply_result::done},
         {{4, 2, 3}, '*', {4, 6}, apply_result::done},
-        {{5}, '+', {10}, apply_result::done},
-        {{}, '+', {0}, apply_result::done},
         {{max, 1}, '+', {min}, apply_result::done},
         {{min, 1}, '-', {max}, apply_result::done},
         {{65536, 65536}, '*', {0}, apply_result::done},
         {{min, -1}, '/', {min}, apply_result::done},
         {{min, -1}, '*', {min}, apply_result::done},
         {{1, 0}, '/', {}, apply_result::division_by_zero},
-        {{}, '/', {}, apply_result::division_by_zero},
-        {{1, 3}, '(', {3}, apply_result::unknown_operator},
+        {{7, 1, 0}, '/', {7}, apply_result::division_by_zero},
+        // a refusal leaves the stack as it was
+        {{5}, '+', {5}, apply_result::missing_operand},
+        {{}, '/', {}, apply_result::missing_operand},
+        {{1, 3}, '(', {1, 3}, apply_result::unknown_operator},
     });
 }
 
@@ -220,11 +244,10 @@ TEST(Apply, RealForm)
         {{-1.5, 2}, '*', {-3}, apply_result::done},
         {{1, 0}, '/', {INFINITY}, apply_result::done},
         {{-1, 0}, '/', {-INFINITY}, apply_result::done},
-        {{5}, '+', {10}, apply_result::done},
-        {{5}, '*', {25}, apply_result::done},
-        {{5}, '-', {0}, apply_result::done},
-        {{}, '+', {0}, apply_result::done},
-        {{1, 3}, '(', {3}, apply_result::unknown_operator},
+        {{5}, '+', {5}, apply_result::missing_operand},
+        {{5}, '*', {5}, apply_result::missing_operand},
+        {{}, '+', {}, apply_result::missing_operand},
+        {{1, 3}, '(', {1, 3}, apply_result::unknown_operator},
     });
     apply_result r;
     std::vector<double> nan = apply_to<double>({0, 0}, '/', &r);

@@ -56,26 +56,25 @@ class Failing:
 
 def at_terminal(program, typed, env, answer):
     """The screen and the exit status of `program` at a pseudo-terminal,
-    with `typed` typed from the start and, once `answer` shows, Ctrl-D, and
-    whether the terminal's modes were left as found; a status of None if
-    it hangs."""
+    with `typed` typed and then, once `answer` shows, Ctrl-D, and whether
+    the terminal's modes were left as found; a status of None if it hangs.
+    Keys are typed once the line editor reads them (or after a while, if
+    it never does): keys typed before would reach the terminal's own line
+    editing, and Ctrl-D would then come to the editor as a character."""
     master, slave = os.openpty()
     modes = termios.tcgetattr(slave)
     try:
         child = subprocess.Popen([program], stdin=slave, stdout=slave, stderr=slave, env=env,
                                  start_new_session=True)
-        os.write(master, typed)
-        screen, end, ended = b"", time.monotonic() + 10, False
-        while child.poll() is None and time.monotonic() < end:
+        keys = [typed, b"\x04"]
+        screen, start = b"", time.monotonic()
+        while child.poll() is None and time.monotonic() < start + 20:
             if select.select([master], [], [], 0.01)[0]:
                 screen += os.read(master, 65536)
-            # Ctrl-D typed before the editor reads keys would reach the
-            # terminal's own line editing, and the editor would then see it
-            # as a character.
             editing = not termios.tcgetattr(slave)[3] & termios.ICANON
-            if not ended and answer in screen and (editing or time.monotonic() > end - 5):
-                os.write(master, b"\x04")
-                ended = True
+            waited = time.monotonic() > start + 5
+            if keys and (editing or waited) and (len(keys) == 2 or answer in screen):
+                os.write(master, keys.pop(0))
         while select.select([master], [], [], 0)[0]:
             screen += os.read(master, 65536)
         if child.poll() is None:

@@ -10,7 +10,7 @@ import unittest
 
 import transcript
 from advanced_transcripts import BANNER, PROMPT, result, session
-from basic_transcripts import expected
+from basic_transcripts import PARENTHESES, expected
 
 BASIC, ADVANCED = sys.argv[1], sys.argv[2]
 DEPTH = 1_000_000
@@ -27,7 +27,7 @@ class Scale(unittest.TestCase):
 
     def test_unclosed_parentheses(self):
         # every '(' is still on the operator stack when the input ends
-        text, status = expected("2" + "(" * DEPTH, -8)
+        text, status = expected("2", PARENTHESES)
         self.assertEqual(transcript.run(BASIC, b"(" * DEPTH + b"2"), (text.encode(), status))
 
     def test_ten_million_characters(self):
@@ -50,8 +50,8 @@ class Scale(unittest.TestCase):
         # (program, input, what is shown first, then any number of `unit`s)
         cases = [
             (BASIC, b"(" * 1_000_000 + b"1#", "", ""),  # the operator stack
-            (BASIC, b"1" * 1_000_000 + b"#", "1" * 1_000_000, ""),  # the operand stack
-            (BASIC, b"1" * 10_000_000 + b"#", "", "1"),  # the postfix text
+            (BASIC, b"1+(" * 1_000_000 + b"1#", "", "1"),  # ... with operands on the way
+            (BASIC, b"1+" * 5_000_000 + b"1#", "1", "1+"),  # the postfix text
             (ADVANCED, b"(" * 1_000_000 + b"1=\n", intro, ""),
             (ADVANCED, b"1+(" * 1_000_000 + b"=\n", intro, " 1.000000"),
             (ADVANCED, b"1" * 10_000_000 + b"=\n", intro, ""),  # the text of a number
@@ -65,7 +65,9 @@ class Scale(unittest.TestCase):
                 out = out.decode()
                 self.assertTrue(out.startswith(shown) and out.endswith(message), out[-200:])
                 rest = out[len(shown):-len(message)]
-                self.assertEqual(rest, unit * (len(rest) // len(unit)) if unit else "")
+                # whole units, and maybe the start of one more
+                self.assertEqual(rest, (unit * (len(rest) // len(unit) + 1))[:len(rest)]
+                                 if unit else "")
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1])

@@ -1,11 +1,19 @@
 """--steps: the tables of both stacks after the normal output, byte for
-byte, in both programs; their columns by display width.
+byte, in both programs and in each format; their columns by display width,
+on a pipe and at terminals of several widths.
 
   steps.py BASIC ADVANCED
 """
 
+import csv
+import fcntl
+import io
+import os
 import re
+import struct
+import subprocess
 import sys
+import termios
 import unicodedata
 import unittest
 
@@ -24,8 +32,32 @@ def lines(*rows):
     return "".join(row + "\n" for row in rows)
 
 
-def run(program, stdin, locale=transcript.UTF8_LOCALE):
-    return transcript.run(program, stdin, locale=locale, args=["--steps"])
+def run(program, stdin, locale=transcript.UTF8_LOCALE, steps="--steps"):
+    return transcript.run(program, stdin, locale=locale, args=[steps])
+
+
+def run_at_terminal(program, stdin, columns, steps="--steps", env=None):
+    """Output and exit status with standard output a terminal `columns`
+    wide (and standard input a pipe), without COLUMNS unless `env` sets it;
+    line ends as the program wrote them."""
+    master, slave = os.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+    environment = transcript.environment()
+    environment.pop("COLUMNS", None)
+    environment.update(env or {})
+    process = subprocess.Popen(transcript.WRAPPER + [program, steps], stdin=subprocess.PIPE,
+                               stdout=slave, stderr=subprocess.DEVNULL, env=environment)
+    os.close(slave)
+    process.stdin.write(stdin)
+    process.stdin.close()
+    out = b""
+    try:
+        while chunk := os.read(master, 65536):
+            out += chunk
+    except OSError:  # the program has gone, and the terminal with it
+        pass
+    os.close(master)
+    return out.replace(b"\r\n", b"\n"), process.wait(timeout=120)
 
 
 WORKED_BASIC = ("642-3*+93/+\n结果为：15\n\n" + lines(
@@ -83,36 +115,44 @@ WORKED_ADVANCED = adv.session(
 
 # (input, exit status, what follows the normal output)
 BASIC_CASES = [
-    # an unclosed '(' leaves with the finish at the end of input, and counts -8
-    (b"(1+2", 0, "12+(\n结果为：-8\n\n" + CONVERSION + lines(
+    # a malformed expression has the table of its conversion alone, and it
+    # ends with the fault
+    (b"(1+2", 1, "12+\n错误：括号不匹配\n\n" + CONVERSION + lines(
         "1     (           # (",
         "2     1           # (       1",
         "3     +           # ( +     1",
         "4     2           # ( +     1 2",
-        "5           + (   #         1 2 + (",
-        "      输入结束",
-        "",
-        "求值过程：",
-        "步骤  读入  运算   运算数栈",
-        "1     1            1",
-        "2     2            1 2",
-        "3     +     1+2=3  3",
-        "4     (            3 -8",
-        "      结果为：-8")),
-    # a ')' with no '(' is dropped
-    (b"1)+2#", 0, "12+\n结果为：3\n\n" + CONVERSION + lines(
+        "5           +     # (       1 2 +",
+        "      括号不匹配")),
+    (b"1+2)*3#", 1, "12+\n错误：括号不匹配\n\n" + CONVERSION + lines(
         "1     1           #         1",
-        "2     )           #         1",
+        "2     +           # +       1",
+        "3     2           # +       1 2",
+        "4     )     +     #         1 2 +",
+        "      括号不匹配")),
+    (b"1++2#", 1, "1\n错误：符号输入错误\n\n" + CONVERSION + lines(
+        "1     1           #         1",
+        "2     +           # +       1",
         "3     +           # +       1",
-        "4     2           # +       1 2",
-        "5     #     +     #         1 2 +",
-        "",
-        "求值过程：",
-        "步骤  读入  运算   运算数栈",
-        "1     1            1",
-        "2     2            1 2",
-        "3     +     1+2=3  3",
-        "      结果为：3")),
+        "      符号输入错误")),
+    # characters that are not graphic stand as escapes
+    (b"1+\x01#", 1, "1\n错误：符号输入错误\n\n" + CONVERSION + lines(
+        "1     1           #         1",
+        "2     +           # +       1",
+        "3     \\x01        # +       1",
+        "      符号输入错误")),
+    (b"5+#", 1, "5\n错误：算术式不完整\n\n" + CONVERSION + lines(
+        "1     5           #         5",
+        "2     +           # +       5",
+        "3     #           # +       5",
+        "      算术式不完整")),
+    (b"5+", 1, "5\n错误：算术式不完整\n\n" + CONVERSION + lines(
+        "1     5           #         5",
+        "2     +           # +       5",
+        "      算术式不完整")),
+    (b"#", 1, "\n错误：算术式不完整\n\n" + CONVERSION + lines("1     #           #",
+                                                        "      算术式不完整")),
+    (b"", 1, "\n错误：算术式不完整\n\n" + CONVERSION + lines("      算术式不完整")),
     (b"1/0#", 1, "10/\n错误：除数不能为零\n\n" + CONVERSION + lines(
         "1     1           #         1",
         "2     /           # /       1",
@@ -125,48 +165,32 @@ BASIC_CASES = [
         "2     0           1 0",
         "3     /     1/0",
         "      除数不能为零")),
-    (b"5+#", 0, "5+\n结果为：10\n\n" + CONVERSION + lines(
-        "1     5           #         5",
-        "2     +           # +       5",
-        "3     #     +     #         5 +",
-        "",
-        "求值过程：",
-        "步骤  读入  运算    运算数栈",
-        "1     5             5",
-        "2     +     5+5=10  10",
-        "      结果为：10")),
-    (b"#", 0, "\n结果为：0\n\n" + CONVERSION + lines("1     #           #", "") +
-     EVALUATION + lines("      结果为：0")),
-    (b"", 0, "\n结果为：0\n\n" + CONVERSION + lines("      输入结束", "") +
-     EVALUATION + lines("      结果为：0")),
-    # characters that are not graphic stand as escapes
-    (b"1+\n2#", 0, "1-382+\n结果为：-36\n\n" + CONVERSION + lines(
+    # white space has no row; the end of input pops as '#' does
+    (b"1 +\n2", 0, "12+\n结果为：3\n\n" + CONVERSION + lines(
         "1     1           #         1",
         "2     +           # +       1",
-        "3     \\n          # +       1 \\n",
-        "4     2           # +       1 \\n 2",
-        "5     #     +     #         1 \\n 2 +",
+        "3     2           # +       1 2",
+        "4           +     #         1 2 +",
+        "      输入结束",
         "",
         "求值过程：",
-        "步骤  读入  运算       运算数栈",
-        "1     1                1",
-        "2     \\n               1 -38",
-        "3     2                1 -38 2",
-        "4     +     -38+2=-36  1 -36",
-        "      结果为：-36")),
+        "步骤  读入  运算   运算数栈",
+        "1     1            1",
+        "2     2            1 2",
+        "3     +     1+2=3  3",
+        "      结果为：3")),
 ]
 
 # (input, what follows the prompt label), all in one session: each table
 # starts afresh
 ADVANCED_CASES = [
-    (b"(1+2=", adv.result(" 1.000000 2.000000 + (ERROR!", "3.000000") + "\n\n" + lines(
-        "步骤  读入  出栈运算       运算符栈  运算数栈",
-        "1     (                    # (",
-        "2     1                    # (       1",
-        "3     +                    # ( +     1",
-        "4     2                    # ( +     1 2",
-        "5     =     1+2=3 (ERROR!  #         3",
-        "      结果为：3")),
+    (b"(1+2=", " 1.000000 2.000000 +" + adv.UNCLOSED + "\n" + ADVANCED_HEAD + lines(
+        "1     (               # (",
+        "2     1               # (       1",
+        "3     +               # ( +     1",
+        "4     2               # ( +     1 2",
+        "5     =     1+2=3     # (       3",
+        "      没有 ) 与 ( 对应")),
     (b"1+2)=", " 1.000000 2.000000 +" + adv.UNMATCHED + "\n" + ADVANCED_HEAD + lines(
         "1     1               #         1",
         "2     +               # +       1",
@@ -177,14 +201,14 @@ ADVANCED_CASES = [
         "1     2               #         2",
         "2     ^               #         2",
         "      符号输入错误")),
-    (b"5+=", adv.result(" 5.000000 +", "10.000000") + "\n\n" + ADVANCED_HEAD + lines(
+    (b"5+=", " 5.000000" + adv.INCOMPLETE + "\n" + ADVANCED_HEAD + lines(
         "1     5               #         5",
         "2     +               # +       5",
-        "3     =     5+5=10    #         10",
-        "      结果为：10")),
-    (b"=", adv.result("", "0.000000") + "\n\n" + ADVANCED_HEAD + lines(
+        "3     =               # +       5",
+        "      算术式不完整")),
+    (b"=", adv.INCOMPLETE + "\n" + ADVANCED_HEAD + lines(
         "1     =               #",
-        "      结果为：0")),
+        "      算术式不完整")),
     # numbers in their shortest form
     (b"-2.5e300*4e8-1e308/0.5=", adv.result(
         " -" + str(int(2.5e300)) + ".000000 400000000.000000 * " + str(int(1e308)) +
@@ -200,6 +224,160 @@ ADVANCED_CASES = [
         "8     =          1e+308/0.5=inf -inf-inf=-inf  #         -inf",
         "      结果为：-inf")),
 ]
+
+
+# The cells of the worked example, for the other formats.
+WORKED_BASIC_CELLS = [
+    ("步骤", "读入", "出栈", "运算符栈", "后缀式"),
+    ("1", "6", "", "#", "6"),
+    ("2", "+", "", "# +", "6"),
+    ("3", "(", "", "# + (", "6"),
+    ("4", "4", "", "# + (", "6 4"),
+    ("5", "-", "", "# + ( -", "6 4"),
+    ("6", "2", "", "# + ( -", "6 4 2"),
+    ("7", ")", "-", "# +", "6 4 2 -"),
+    ("8", "*", "", "# + *", "6 4 2 -"),
+    ("9", "3", "", "# + *", "6 4 2 - 3"),
+    ("10", "+", "* +", "# +", "6 4 2 - 3 * +"),
+    ("11", "9", "", "# +", "6 4 2 - 3 * + 9"),
+    ("12", "/", "", "# + /", "6 4 2 - 3 * + 9"),
+    ("13", "3", "", "# + /", "6 4 2 - 3 * + 9 3"),
+    ("14", "#", "/ +", "#", "6 4 2 - 3 * + 9 3 / +"),
+], [
+    ("步骤", "读入", "运算", "运算数栈"),
+    ("1", "6", "", "6"),
+    ("2", "4", "", "6 4"),
+    ("3", "2", "", "6 4 2"),
+    ("4", "-", "4-2=2", "6 2"),
+    ("5", "3", "", "6 2 3"),
+    ("6", "*", "2*3=6", "6 6"),
+    ("7", "+", "6+6=12", "12"),
+    ("8", "9", "", "12 9"),
+    ("9", "3", "", "12 9 3"),
+    ("10", "/", "9/3=3", "12 3"),
+    ("11", "+", "12+3=15", "15"),
+]
+WORKED_ADVANCED_CELLS = [
+    ("步骤", "读入", "出栈运算", "运算符栈", "运算数栈"),
+    ("1", "6", "", "#", "6"),
+    ("2", "+", "", "# +", "6"),
+    ("3", "(", "", "# + (", "6"),
+    ("4", "4", "", "# + (", "6 4"),
+    ("5", "-", "", "# + ( -", "6 4"),
+    ("6", "2", "", "# + ( -", "6 4 2"),
+    ("7", ")", "4-2=2", "# +", "6 2"),
+    ("8", "*", "", "# + *", "6 2"),
+    ("9", "3", "", "# + *", "6 2 3"),
+    ("10", "+", "2*3=6 6+6=12", "# +", "12"),
+    ("11", "9", "", "# +", "12 9"),
+    ("12", "/", "", "# + /", "12 9"),
+    ("13", "3", "", "# + /", "12 9 3"),
+    ("14", "=", "9/3=3 12+3=15", "#", "15"),
+]
+
+
+def tsv(cells, *notes):
+    return lines(*("\t".join(row) for row in cells), *("\t" + note for note in notes))
+
+
+def markdown(title, cells, *notes):
+    """Only '*' of these cells is Markdown's."""
+    rows = ["| " + " | ".join(cell.replace("*", "\\*") for cell in row) + " |" for row in cells]
+    rows.insert(1, "| " + " | ".join("---" for _ in cells[0]) + " |")
+    return lines(*(["### " + title, ""] if title else []), *rows,
+                 *(line for note in notes for line in ["", note]))
+
+
+WORKED_BASIC_START = "642-3*+93/+\n结果为：15\n\n"
+WORKED_ADVANCED_START = adv.result(
+    " 6.000000 4.000000 2.000000 - 3.000000 * + 9.000000 3.000000 / +", "15.000000") + "\n\n"
+WORKED_FORMATS = {
+    "tsv": (WORKED_BASIC_START + tsv(WORKED_BASIC_CELLS[0]) + "\n" +
+            tsv(WORKED_BASIC_CELLS[1], "结果为：15"),
+            adv.session(WORKED_ADVANCED_START + tsv(WORKED_ADVANCED_CELLS, "结果为：15"))),
+    "markdown": (WORKED_BASIC_START + markdown("转换过程：", WORKED_BASIC_CELLS[0]) + "\n" +
+                 markdown("求值过程：", WORKED_BASIC_CELLS[1], "结果为：15"),
+                 adv.session(WORKED_ADVANCED_START +
+                             markdown("", WORKED_ADVANCED_CELLS, "结果为：15"))),
+    "text": (WORKED_BASIC, WORKED_ADVANCED),
+}
+
+# A report, and the row limit, in each format: (program, input, format,
+# what the output ends with)
+ENDINGS = [
+    (ADVANCED, b"2|3=\n", "text", lines(
+        ADVANCED_HEAD.rstrip("\n"),
+        "1     2               #         2",
+        "2     |               #         2",
+        "      符号输入错误")),
+    (ADVANCED, b"2|3=\n", "tsv", tsv([ADVANCED_HEAD.split(), ("1", "2", "", "#", "2"),
+                                      ("2", "|", "", "#", "2")], "符号输入错误")),
+    (ADVANCED, b"2|3=\n", "markdown", lines(
+        "| 步骤 | 读入 | 出栈运算 | 运算符栈 | 运算数栈 |",
+        "| --- | --- | --- | --- | --- |",
+        "| 1 | 2 |  | # | 2 |",
+        "| 2 | \\| |  | # | 2 |", "", "符号输入错误")),
+    (BASIC, b"1/0#", "tsv", tsv([("步骤", "读入", "运算", "运算数栈"), ("1", "1", "", "1"),
+                                 ("2", "0", "", "1 0"), ("3", "/", "1/0", "")], "除数不能为零")),
+    (ADVANCED, b"1" + b"+1" * 600 + b"=\n", "text", lines(
+        "1000  +     499+1=500  # +       500",
+        "      其余步骤从略：202",
+        "      结果为：601")),
+    (ADVANCED, b"1" + b"+1" * 600 + b"=\n", "tsv", lines(
+        "1000\t+\t499+1=500\t# +\t500", "\t其余步骤从略：202", "\t结果为：601")),
+    (ADVANCED, b"1" + b"+1" * 600 + b"=\n", "markdown", lines(
+        "| 1000 | + | 499+1=500 | # + | 500 |", "", "其余步骤从略：202", "", "结果为：601")),
+    (BASIC, b"1" + b"+1" * 600 + b"#", "markdown", lines(
+        "| 1000 | 1 |  | 500 1 |", "", "其余步骤从略：201", "", "结果为：601")),
+]
+
+LONG = b"1.5+(2.25*(3-(4/(5+(6*(7-(8+(9-10.125)))))))) - -3e2=\n"
+DEEP_BASIC = b"1*(2+(3*(4+(5*(6+(7*(8+(9*(1+(2*(3+(4*(5+6)))))))))))))#"
+
+
+def tsv_tables(output):
+    """The tables in tab-separated output, each as its rows of cells, as a
+    spreadsheet reads them."""
+    blocks = re.findall(r"^步骤\t.*?(?=\n\n|\n?\Z)", output, re.M | re.S)
+    return [list(csv.reader(io.StringIO(block), dialect="excel-tab")) for block in blocks]
+
+
+def text_tables(output):
+    """The tables in text output, each as lines from its headings to its
+    last note."""
+    return [block.split("\n") for block in
+            re.findall(r"^步骤  .*?(?=\n\n|\n?\Z)", output, re.M | re.S)]
+
+
+def column_bounds(headings):
+    """Where each column starts and ends, in display columns: from the first
+    line of the headings (each heading starts on it, whole or not)."""
+    starts = [display_width(headings[:m.start()], False) for m in re.finditer(r"\S+", headings)]
+    return list(zip(starts, starts[1:] + [10**6]))
+
+
+def cut(line, start, end):
+    """The text of a line between two display columns."""
+    text, column = "", 0
+    for c in line:
+        if start <= column < end:
+            text += c
+        column += display_width(c, False)
+    return text.strip()
+
+
+def rejoined(parts, cell):
+    """Whether the parts of a wrapped cell make it up, each following the
+    one before or a space after it."""
+    at = 0
+    for part in parts:
+        if cell.startswith(part, at):
+            at += len(part)
+        elif cell.startswith(" " + part, at):
+            at += 1 + len(part)
+        else:
+            return False
+    return at == len(cell)
 
 
 def display_width(text, gbk):
@@ -232,12 +410,12 @@ class Steps(unittest.TestCase):
         self.assertEqual(run(ADVANCED, stdin), (want.encode(), 0))
 
     def test_end_of_input_inside_an_expression(self):
-        want = adv.session(" 1.000000 2.000000\n\n" + ADVANCED_HEAD + lines(
+        want = adv.unfinished(" 1.000000 2.000000") + "\n" + ADVANCED_HEAD + lines(
             "1     1               #         1",
             "2     +               # +       1",
             "3     2               # +       1 2",
-            "      输入结束"), ended_in_line=True)
-        self.assertEqual(run(ADVANCED, b"1 + 2"), (want.encode(), 0))
+            "      算术式不完整")
+        self.assertEqual(run(ADVANCED, b"1 + 2"), (want.encode(), 1))
 
     def test_at_a_terminal_a_dropped_expression_has_no_table(self):
         term = Terminal(ADVANCED, shell='exec "$1" --steps')
@@ -307,6 +485,129 @@ class Steps(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertEqual(rows[999].split(), ["1000", "+", "499+1=500", "#", "+", "500"])
         self.assertEqual(rows[1000:1003], ["      其余步骤从略：202", "      结果为：601", ""])
+
+    def test_each_format_of_the_worked_example(self):
+        for steps, (basic, advanced) in WORKED_FORMATS.items():
+            with self.subTest(steps=steps):
+                self.assertEqual(run(BASIC, b"6+(4-2)*3+9/3#", steps="--steps=" + steps),
+                                 (basic.encode(), 0))
+                self.assertEqual(run(ADVANCED, b"6+(4-2)*3+9/3=\n", steps="--steps=" + steps),
+                                 (advanced.encode(), 0))
+
+    def test_tsv_in_gbk(self):
+        basic, advanced = WORKED_FORMATS["tsv"]
+        self.assertEqual(run(BASIC, b"6+(4-2)*3+9/3#", transcript.GBK_LOCALE, "--steps=tsv"),
+                         (transcript.to_gbk(basic), 0))
+        self.assertEqual(run(ADVANCED, b"6+(4-2)*3+9/3=\n", transcript.GBK_LOCALE, "--steps=tsv"),
+                         (transcript.to_gbk(advanced), 0))
+
+    def test_reports_and_the_row_limit_in_each_format(self):
+        for program, stdin, steps, ending in ENDINGS:
+            with self.subTest(stdin=stdin[:20], steps=steps):
+                out, _ = run(program, stdin, steps="--steps=" + steps)
+                out = out.decode()
+                self.assertTrue(ending in out, out[-len(ending) - 200:])
+
+    def test_tsv_read_back_gives_the_cells_of_the_text(self):
+        # a quote is a cell of its own, as a spreadsheet reads it
+        for program, stdin in [(BASIC, b"6+(4-2)*3+9/3#"),
+                               (ADVANCED, b"6+(4-2)*3+9/3=\n1+\"=\n")]:
+            with self.subTest(program=program):
+                read_back = tsv_tables(run(program, stdin, steps="--steps=tsv")[0].decode())
+                shown = text_tables(run(program, stdin)[0].decode())
+                self.assertEqual(len(read_back), len(shown))
+                for cells, table in zip(read_back, shown):
+                    self.assertEqual(cells[0], table[0].split())
+                    for row, line in zip(cells[1:], table[1:]):
+                        if row[0] == "":
+                            self.assertEqual(line.strip(), row[1])
+                        else:
+                            self.assertEqual(row, [cut(line, start, end)
+                                                   for start, end in column_bounds(table[0])])
+
+    def test_tsv_and_markdown_keep_every_entry(self):
+        out = run(BASIC, DEEP_BASIC, steps="--steps=tsv")[0].decode()
+        self.assertNotIn("…", out)
+        conversion, evaluation = tsv_tables(out)
+        self.assertEqual(max(len(row[3].split()) for row in conversion[1:]), 28)
+        self.assertEqual(len(conversion[-1][4].split()), 29)
+        self.assertEqual(len(evaluation[15][3].split()), 15)
+        out = run(ADVANCED, LONG, steps="--steps=markdown")[0].decode()
+        self.assertNotIn("…", out)
+        self.assertIn("| 27 | 10.125 |  | # + ( \\* ( - ( / ( + ( \\* ( - ( + ( - | "
+                      "1.5 2.25 3 4 5 6 7 8 9 10.125 |", out)
+
+    def test_tables_fit_the_terminal(self):
+        """No line of a table is wider than the terminal, and every cell is
+        there once its lines are put together; a stack keeps its top."""
+        for program, stdin, stacks in [(ADVANCED, LONG, {3, 4}), (BASIC, DEEP_BASIC, {3, 4})]:
+            cells = tsv_tables(run(program, stdin, steps="--steps=tsv")[0].decode())
+            for columns in [40, 80, 200]:
+                with self.subTest(program=program, columns=columns):
+                    out, status = run_at_terminal(program, stdin, columns)
+                    self.assertEqual(status, 0)
+                    tables = text_tables(out.decode())
+                    self.assertEqual(len(tables), len(cells))
+                    for table, want in zip(tables, cells):
+                        for line in table:
+                            self.assertLess(display_width(line, False), columns, line)
+                        self.check_wrapped(table, want, stacks)
+
+    def check_wrapped(self, table, cells, stacks):
+        """`table`, the lines of a text table, holds `cells`: the lines of a
+        row start with its step number, and each cell is cut into them."""
+        bounds = column_bounds(table[0])
+        notes = [row[1] for row in cells if row[0] == ""]
+        body = table[:len(table) - len(notes)]
+        self.assertEqual([line.strip() for line in table[len(body):]], notes)
+        rows = [[]]  # the lines of the headings, then of each row
+        for line in body:
+            if rows[-1] and cut(line, *bounds[0]) != "":
+                rows.append([])
+            rows[-1].append(line)
+        self.assertEqual(len(rows), len(cells) - len(notes))
+        for row_lines, want in zip(rows, cells):
+            for column, ((start, end), cell) in enumerate(zip(bounds, want)):
+                parts = [cut(line, start, end) for line in row_lines]
+                parts = [part for part in parts if part]
+                with self.subTest(cell=cell):
+                    if column in stacks and parts and parts[0].startswith("…"):
+                        parts[0] = parts[0][1:].strip()
+                        parts = [part for part in parts if part]
+                        entries = cell.split(" ")
+                        self.assertTrue(any(rejoined(parts, " ".join(entries[k:]))
+                                            for k in range(1, len(entries))), parts)
+                    else:
+                        self.assertTrue(rejoined(parts, cell), parts)
+
+    def test_each_table_takes_the_width_of_the_window_as_it_is(self):
+        term = Terminal(ADVANCED, shell='unset COLUMNS; exec "$1" --steps')
+        self.addCleanup(term.close)
+        for columns in [40, 200, 60]:
+            term.wait_for(LABEL)
+            term.wait_for_line_editor()
+            fcntl.ioctl(term.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+            term.type(LONG.replace(b"\n", b"\r"))
+            term.wait_for("结果为：306.6847826086956\r\n".encode())
+            shown = term.screen[:term.seen].decode()
+            table = shown[shown.rindex("步骤"):].split("\r\n")
+            self.assertEqual(max(display_width(line, False) for line in table), {
+                40: 39, 200: 123, 60: 59}[columns])
+        term.type(b"\x04")  # Ctrl-D
+        self.assertEqual(term.process.wait(timeout=10), 0)
+
+    def test_the_width_comes_from_columns_then_the_window(self):
+        # a pipe keeps 79 columns whatever COLUMNS says
+        done = subprocess.run(transcript.WRAPPER + [ADVANCED, "--steps"], input=LONG,
+                              capture_output=True, timeout=120,
+                              env=dict(transcript.environment(), COLUMNS="40"))
+        self.assertEqual((done.stdout, done.returncode), run(ADVANCED, LONG))
+        at_60 = run_at_terminal(ADVANCED, LONG, 60)
+        self.assertNotEqual(at_60, run_at_terminal(ADVANCED, LONG, 100))
+        for window, variables in [(100, {"COLUMNS": "60"}), (60, {"COLUMNS": "x"}),
+                                  (60, {"COLUMNS": ""}), (60, {"COLUMNS": "-3"})]:
+            with self.subTest(window=window, variables=variables):
+                self.assertEqual(run_at_terminal(ADVANCED, LONG, window, env=variables), at_60)
 
 
 if __name__ == "__main__":

@@ -57,6 +57,13 @@ TEST(Steps, KeptTablesAreRowsOfCells)
               "4\t-\t3-1=2\t2 2\n"
               "5\t*\t2*2=4\t4\n"
               "\t结果为：4\n");
+
+    // A malformed expression has the table of its conversion alone.
+    tables.clear();
+    EXPECT_EQ(run(basic_run, "(1+2#", true, &tables), run(basic_run, "(1+2#", false, nullptr));
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0].rows.back(), step_row({"5", "#", "+", "# (", "1 2 +"}));
+    EXPECT_EQ(tables[0].ending, "括号不匹配");
 }
 
 // A recorded cell keeps its last entries whole behind the ellipsis, however
@@ -84,6 +91,82 @@ TEST(Steps, RecordedCellsKeepTheirLastEntries)
     EXPECT_EQ(stack.rfind("… ", 0), 0u);
     EXPECT_EQ(stack.substr(stack.size() - 4), " 1 0");
     EXPECT_EQ(step_cell_stack(&chain[4997], number, ellipsis), "4999 4998 4997");
+}
+
+// A table as the console writes it.
+std::string written(const step_table *table, text_encoding encoding, step_format format,
+                    int width)
+{
+    auto out = std::make_unique<writer>();
+    std::string output;
+    writer_init_memory(out.get(), &output);
+    text_set texts;
+    texts_load(&texts, encoding);
+    step_table_write(out.get(), table, &texts, format, width);
+    writer_flush(out.get());
+    return output;
+}
+
+// Operations break between entries, then after '=' or an operator, never
+// inside a number; a stack keeps its top; the step number stands once.
+TEST(Steps, TextWrapsToTheWidth)
+{
+    step_table table;
+    step_table_start(&table, "", {"n", "x", "ops", "stack"}, 2, 1);
+    step_table_add(&table, {"1", "-2.5e+300", "1e+300*2=2e+300 12/4=3", "1 2 3 4 5 6 7 8 9"});
+    step_table_add(&table, {"2", "=", "-inf-inf=-inf", "10 11"});
+    table.ending = "end of the steps";
+    EXPECT_EQ(written(&table, text_encoding::utf8, step_format::text, 79),
+              "n  x          ops                     stack\n"
+              "1  -2.5e+300  1e+300*2=2e+300 12/4=3  1 2 3 4 5 6 7 8 9\n"
+              "2  =          -inf-inf=-inf           10 11\n"
+              "   end of the steps\n");
+    EXPECT_EQ(written(&table, text_encoding::utf8, step_format::text, 30),
+              "n  x          ops      stack\n"
+              "1  -2.5e+300  1e+300*  … 7 8 9\n"
+              "              2=\n"
+              "              2e+300\n"
+              "              12/4=3\n"
+              "2  =          -inf-    10 11\n"
+              "              inf=\n"
+              "              -inf\n"
+              "   end of the steps\n");
+    // narrower than any entry: numbers break too, and so do the headings
+    // and the notes
+    EXPECT_EQ(written(&table, text_encoding::utf8, step_format::text, 18),
+              "n  x    ops   stac\n"
+              "              k\n"
+              "1  -2.  1e+3  … 9\n"
+              "   5e+  00*\n"
+              "   300  2=\n"
+              "        2e+3\n"
+              "        00\n"
+              "        12/\n"
+              "        4=3\n"
+              "2  =    -inf  … 11\n"
+              "        -inf\n"
+              "        =\n"
+              "        -inf\n"
+              "   end of the\n"
+              "   steps\n");
+}
+
+// A quote makes a tab-separated cell quoted; Markdown's own characters are
+// escaped, but never a byte inside a GBK character ("乗" is 81 5C).
+TEST(Steps, TsvAndMarkdownEscapes)
+{
+    step_table table;
+    step_table_start(&table, "t", {"a", "\x81\x5C"}, 2, 0);
+    step_table_add(&table, {"\"", "|*_`\\<&"});
+    table.ending = "1*2";
+    EXPECT_EQ(written(&table, text_encoding::gbk, step_format::tsv, 79),
+              "a\t\x81\x5C\n\"\"\"\"\t|*_`\\<&\n\t1*2\n");
+    EXPECT_EQ(written(&table, text_encoding::gbk, step_format::markdown, 79),
+              "### t\n\n"
+              "| a | \x81\x5C |\n"
+              "| --- | --- |\n"
+              "| \" | \\|\\*\\_\\`\\\\\\<\\& |\n"
+              "\n1\\*2\n");
 }
 
 TEST(Steps, SymbolsAndNumbers)

@@ -89,8 +89,28 @@ class Locales(unittest.TestCase):
                     term.wait_for_line_editor()
                 term.type(typed + b"\r")
                 term.wait_for(piped.replace(b"\n", b"\r\n") + b"\r\n")
-                self.assertEqual(term.process.wait(timeout=10), 0)
+                self.assertEqual(term.process.wait(timeout=10), 1)  # a wrong symbol
                 self.assertEqual(term.modes(), term.modes_before)
+
+    def test_basic_calculator_hints_on_standard_error(self):
+        # only where a person types: a pipe sees nothing of it
+        hint = "请输入以 # 结尾的算术式（如：6+(4-2)*3+9/3#），按回车键计算。\n"
+        piped = subprocess.run([BASIC], input=b"1+2#", capture_output=True,
+                               env=transcript.environment())
+        self.assertEqual((piped.stdout, piped.stderr), ("12+\n结果为：3".encode(), b""))
+        for locale, env, gbk in locales():
+            with self.subTest(locale=locale):
+                with tempfile.NamedTemporaryFile() as errors:
+                    term = Terminal(BASIC, locale=locale, env=env,
+                                    shell='exec "$1" 2>' + errors.name)
+                    self.addCleanup(term.close)
+                    if locale == "C.UTF-8":
+                        term.wait_for_line_editor()
+                    term.type(b"1 + 2#\r")
+                    term.wait_for(encode("12+\r\n结果为：3\r\n", gbk))
+                    self.assertEqual(term.process.wait(timeout=10), 0)
+                    self.assertEqual(errors.read(), encode(hint, gbk))
+                    self.assertNotIn(encode("请输入", gbk), term.screen)
 
 
 if __name__ == "__main__":

@@ -53,8 +53,9 @@ TABLES_IN = """
 def console_tables(output):
     """The tables of steps in a console program's output, as TABLES_IN
     gives them: cells are cut at the columns of the headings, counted in
-    display width (a wide character takes two); the notes are the lines
-    that start blank under the first column."""
+    display width (a wide character takes two), each as the list of its
+    lines, for a cell too long for its column goes on in the lines under it;
+    the notes are the last lines, each one text under the second column."""
     lines = output.split("\n")
     tables = []
     for at, line in enumerate(lines):
@@ -62,17 +63,40 @@ def console_tables(output):
             continue
         starts = [width(line[:m.start()]) for m in re.finditer(r"\S+", line)]
         title = lines[at - 1] if at > 0 else ""
-        rows, notes = [], []
+        body = []
         for row in lines[at + 1:]:
             if row.strip() == "":
                 break
-            if row[:starts[1]].strip() == "":
-                notes.append(row.strip())
-                continue
-            bounds = starts + [10**6]
-            rows.append([cut(row, a, b).strip() for a, b in zip(bounds, bounds[1:])])
+            body.append(row)
+        notes = []
+        while body and width(body[-1]) - width(body[-1].lstrip()) == starts[1] and \
+                "  " not in body[-1].strip():
+            notes.insert(0, body.pop().strip())
+        bounds = starts + [10**6]
+        rows = []
+        for row in body:
+            cells = [cut(row, a, b).strip() for a, b in zip(bounds, bounds[1:])]
+            if cells[0]:
+                rows.append([[cell] if cell else [] for cell in cells])
+            else:
+                for parts, cell in zip(rows[-1], cells):
+                    parts += [cell] if cell else []
         tables.append([title, line.split(), rows, notes])
     return tables
+
+
+def rejoined(parts, cell):
+    """Whether the lines of a cell make it up, each following the one
+    before or a space after it."""
+    at = 0
+    for part in parts:
+        if cell.startswith(part, at):
+            at += len(part)
+        elif cell.startswith(" " + part, at):
+            at += 1 + len(part)
+        else:
+            return False
+    return at == len(cell)
 
 
 def width(text):
@@ -228,9 +252,10 @@ class WebPage(unittest.TestCase):
         self.assert_shows("advanced-transcript", self.native(ADVANCED, b"2*(3+\n4)=\n"))
 
     def assert_tables(self, element, console_output):
-        """The page's tables of steps hold the cells of the console's; where
-        the console shows only a stack's top behind the ellipsis, the page's
-        cell ends with those entries."""
+        """The page's tables of steps hold the cells of the console's, put
+        together where they take several lines; where the console shows only
+        a stack's top behind the ellipsis, the page's cell ends with those
+        entries."""
         shown = self.driver.execute_script(TABLES_IN, element)
         expected = console_tables(console_output)
         self.assertEqual(len(shown), len(expected))
@@ -238,11 +263,11 @@ class WebPage(unittest.TestCase):
             self.assertEqual([page[0], page[1], len(page[2]), page[3]],
                              [console[0], console[1], len(console[2]), console[3]])
             for page_row, console_row in zip(page[2], console[2]):
-                for cell, text in zip(page_row, console_row):
-                    if text.startswith("…"):
-                        self.assertTrue(cell.endswith(text[1:]), (cell, text))
+                for cell, parts in zip(page_row, console_row):
+                    if parts and parts[0].startswith("…"):
+                        self.assertTrue(cell.endswith(" ".join(parts)[1:]), (cell, parts))
                     else:
-                        self.assertEqual(cell, text)
+                        self.assertTrue(rejoined(parts, cell), (cell, parts))
         return shown
 
     def test_tables_of_steps(self):

@@ -24,6 +24,7 @@ BASIC_INPUTS = ([stdin for stdin, _, _ in basic_transcripts.CASES] +
                 [stdin for stdin, _, _ in bad_input.BASIC_CASES])
 ADVANCED_INPUTS = ([stdin + b"\n" for stdin, _ in advanced_transcripts.EXPRESSIONS] +
                    [stdin for stdin, _ in advanced_transcripts.SESSIONS] +
+                   [stdin for stdin, _ in advanced_transcripts.UNFINISHED] +
                    [stdin for stdin, _ in bad_input.ADVANCED_CASES])
 STEPS_BASIC_INPUTS = [b"6+(4-2)*3+9/3#"] + [stdin for stdin, _, _ in steps.BASIC_CASES]
 STEPS_ADVANCED_INPUTS = [b"6+(4-2)*3+9/3=\n", b"1 + 2",
@@ -113,6 +114,14 @@ class UnderWine(unittest.TestCase):
                                  ("morvel-advanced", STEPS_ADVANCED_INPUTS)]:
                 self.check(os.path.join(LINUX, name), os.path.join(WINDOWS, name + ".exe"),
                            inputs, code_page, ["--steps"])
+
+    def test_steps_as_tsv_and_markdown(self):
+        for code_page in LOCALE_OF_CODE_PAGE:
+            for steps in ["--steps=tsv", "--steps=markdown"]:
+                for name, inputs in [("morvel", [b"6+(4-2)*3+9/3#", b"1/0#"]),
+                                     ("morvel-advanced", [b"6+(4-2)*3+9/3=\n2|3=\n1\"=\n"])]:
+                    self.check(os.path.join(LINUX, name), os.path.join(WINDOWS, name + ".exe"),
+                               inputs, code_page, [steps])
 
     def test_ctrl_z_ends_text_mode_input(self):
         # Windows only: in text mode the C runtime takes Ctrl-Z as the end
