@@ -182,14 +182,14 @@ class LineEditing(unittest.TestCase):
         term.wait_for(b"survived 0")
 
     def test_output_after_ctrl_d_starts_its_own_line(self):
-        for program, typed, shown in ((BASIC, b"(1+2*\r", "*+("),
+        for program, typed, shown in ((BASIC, b"1+2*3\r", "*+"),
                                       (ADVANCED, b"", LABEL.decode())):
             with self.subTest(program=program):
                 term = self.start(program, shell='"$1"; echo "[$?]"')
                 self.ready(term, b"" if program == BASIC else LABEL)
                 if typed:
                     term.type(typed)
-                    term.wait_for(b"12-38\r\n")
+                    term.wait_for(b"123")
                     term.wait_for_line_editor()
                 term.type(CTRL_D)
                 term.wait_for(b"[0]")
