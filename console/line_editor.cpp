@@ -140,6 +140,26 @@ void on_signal(int sig)
     act_by_default(sig);
 }
 
+// The terminfo library under libedit does not check all its allocations
+// either, and ends the program itself when it finds memory short: the
+// message is given then too.
+void at_exit()
+{
+    if (signals_seen.in_library)
+        report_out_of_memory(nullptr, text_encoding::utf8);
+}
+
+// Marks the calls into the libraries.
+struct library_call {
+    library_call() { signals_seen.in_library = 1; }
+    ~library_call() { signals_seen.in_library = 0; }
+};
+
+}  // namespace
+
+#ifdef MORVEL_CHECK_LIBRARY_ALLOCATIONS
+namespace {
+
 // libedit, and the terminfo library under it, do not all check that
 // memory was there: some go on with a null pointer, and terminfo ends the
 // program itself. So memory that runs out while they are at work ends the
@@ -153,25 +173,12 @@ void on_signal(int sig)
     _exit(1);
 }
 
-// terminfo has said that memory ran out, and ends the program.
-void at_exit()
-{
-    if (signals_seen.in_library)
-        report_out_of_memory(nullptr, text_encoding::utf8);
-}
-
 void *checked(void *memory, bool wanted)
 {
     if (memory == nullptr && wanted && signals_seen.in_library)
         library_out_of_memory();
     return memory;
 }
-
-// Marks the calls into the libraries.
-struct library_call {
-    library_call() { signals_seen.in_library = 1; }
-    ~library_call() { signals_seen.in_library = 0; }
-};
 
 }  // namespace
 
@@ -208,6 +215,7 @@ wchar_t *__wrap_wcsdup(const wchar_t *text)
     return static_cast<wchar_t *>(checked(__real_wcsdup(text), true));
 }
 }
+#endif
 
 // History keeps the last lines entered, in wide characters, but not a
 // line longer than this: a few such lines would hold more memory than all

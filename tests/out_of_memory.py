@@ -23,7 +23,7 @@ PRELOAD, BASIC, ADVANCED = sys.argv[1:4] if __name__ == "__main__" else (None, N
 ALLOCATIONS = 160
 MESSAGE = "\n错误：内存不足\n"
 # (program, what is typed, what the answer shows)
-CASES = [("basic", b"1+2#", "12+\n结果为：3"),
+CASES = [("basic", b"1+2#\n", "12+\n结果为：3"),
          ("advanced", b"1+2=\n", " 1.000000 2.000000 +    （已转换为后缀表达式）\n\n->运算结果为：3.000000")]
 
 
