@@ -383,6 +383,13 @@ line_editor *line_editor_open()
     wchar_t probe[2];
     if (std::mbstowcs(probe, "\u4E2D", 2) != 1 || probe[0] != 0x4E2D)
         throw std::bad_alloc();
+    // The terminfo library under libedit does not check all its
+    // allocations, and they cannot be checked from here: so about what the
+    // two need is asked for first, and memory that is short is found here.
+    void *reserve = std::malloc(256 << 10);
+    if (reserve == nullptr)
+        throw std::bad_alloc();
+    std::free(reserve);
     auto *editor = new line_editor{};
     std::atexit(at_exit);
     library_call call;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -120,6 +121,15 @@ void end_line_at_terminal(writer *out)
         writer_put_char(out, '\n');
 }
 
+// With memory so short that not even the exception that says so can be
+// made, the C++ runtime ends the program through here; nothing else in it
+// can.
+[[noreturn]] void end_without_memory()
+{
+    report_out_of_memory(nullptr, console_encoding());
+    std::_Exit(1);
+}
+
 // What a run has set up, for the one place that ends it when memory runs
 // out.
 struct program_state {
@@ -194,6 +204,7 @@ int program_main(int argc, char **argv, const char *program, text_id help, calcu
 {
     // Found with no memory taken: the message that memory ran out needs it.
     text_encoding encoding = console_encoding();
+    std::set_terminate(end_without_memory);
     program_state state{};
     // Every allocation of a run happens in here, so memory that runs out
     // anywhere ends the run with the message and status 1, the terminal
