@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <locale.h>
 #include <new>
 #include <iterator>
 #include <string>
@@ -317,17 +316,11 @@ int editor_getc(EditLine *edit, wchar_t *c)
 }
 
 // The editor measures, shows and converts characters by the locale, and
-// passes every byte through only where that is UTF-8. The user's locale is
-// looked at without being made the program's.
-bool user_locale_is_utf8()
+// passes every byte through only where that is UTF-8.
+bool locale_is_utf8()
 {
-    locale_t user = newlocale(LC_CTYPE_MASK, "", locale_t{});
-    if (user == locale_t{})
-        return false;
-    const char *codeset = nl_langinfo_l(CODESET, user);
-    bool utf8 = strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
-    freelocale(user);
-    return utf8;
+    const char *codeset = nl_langinfo(CODESET);
+    return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
 }
 
 void install_handlers(line_editor *editor)
@@ -354,9 +347,9 @@ namespace {
 // without it; the program's locale goes back to "C", which it ran in.
 line_editor *give_up(line_editor *editor)
 {
-    if (editor->edit != nullptr)
+    if (editor != nullptr && editor->edit != nullptr)
         el_end(editor->edit);
-    if (editor->history != nullptr)
+    if (editor != nullptr && editor->history != nullptr)
         history_wend(editor->history);
     delete editor;
     std::setlocale(LC_CTYPE, "C");
@@ -375,8 +368,10 @@ line_editor *line_editor_open()
     // The editor measures and redraws the prompt in the terminal's own
     // character set. Numbers do not depend on it: they are read and
     // printed by the program itself, never through the locale.
-    if (!user_locale_is_utf8() || std::setlocale(LC_CTYPE, "") == nullptr)
+    if (std::setlocale(LC_CTYPE, "") == nullptr)
         return nullptr;
+    if (!locale_is_utf8())
+        return give_up(nullptr);
     // The C library loads its converter for the locale on first use, with
     // memory that the editor does not check it got: loaded here, a failure
     // is seen.

@@ -64,7 +64,6 @@ text_encoding console_encoding()
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -153,22 +152,22 @@ bool name_tells_codeset(const char *name)
 
 }  // namespace
 
-// The codeset of the user's locale; the program's own locale is left as it
-// was, so numbers are read and printed as in "C". Loading a locale costs
-// more than a short run's whole work, so that is done only when the name
-// alone does not tell, as with "zh_CN". Nothing here can run out of memory
-// in a way that matters: a locale that cannot be loaded is judged by its
-// name, and the message that memory ran out needs the encoding.
+// The codeset of the user's locale. Loading a locale costs more than a
+// short run's whole work, so that is done only when the name alone does
+// not tell, as with "zh_CN"; the program's locale then goes back to "C",
+// which it runs in, so numbers are read and printed as there. Nothing here
+// takes memory that can run short unseen: a locale that cannot be loaded
+// is judged by its name, and the message that memory ran out needs the
+// encoding.
 text_encoding console_encoding()
 {
     const char *name = locale_name_from_environment();
     if (name_tells_codeset(name))
         return encoding_for_locale_name(name);
-    locale_t user = newlocale(LC_CTYPE_MASK, "", locale_t{});
-    if (user == locale_t{})
+    if (std::setlocale(LC_CTYPE, "") == nullptr)
         return encoding_for_locale_name(name);
-    text_encoding encoding = encoding_for_codeset(nl_langinfo_l(CODESET, user));
-    freelocale(user);
+    text_encoding encoding = encoding_for_codeset(nl_langinfo(CODESET));
+    std::setlocale(LC_CTYPE, "C");
     return encoding;
 }
 
