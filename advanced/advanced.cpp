@@ -128,8 +128,10 @@ bool answer_expression(calculator *calc)
                 if (!stack_push(&calc->operands, number))
                     return false;
                 after_operand = true;
-                if (calc->steps != nullptr)
+                if (calc->steps != nullptr) {
+                    advanced_steps_operand(calc->steps, number);
                     record_step(calc, step_number(number));
+                }
             } else {
                 // No number stands here: the character is one that needs an
                 // operand before it, or a '('.

@@ -10,6 +10,13 @@ const std::string &ellipsis(const advanced_steps *steps)
     return text_get(steps->texts, text_steps_ellipsis);
 }
 
+// The postfix form is kept for a front end that keeps the tables and draws
+// them; the console's tables, whole cells and all, have no use for it.
+bool keeps_postfix(const advanced_steps *steps)
+{
+    return steps->cell_max != step_cell_whole;
+}
+
 }  // namespace
 
 // Recording never throws: a row that cannot be kept marks the table, which
@@ -21,6 +28,7 @@ void advanced_steps_start(advanced_steps *steps, const text_set *texts,
     steps->texts = texts;
     steps->cell_max = options->tables != nullptr ? step_cell_max : step_cell_whole;
     steps->applied.clear();
+    steps->postfix.clear();
     steps->mid_line = false;
     steps->out_of_memory = false;
     try {
@@ -44,10 +52,23 @@ apply_result advanced_steps_apply(advanced_steps *steps, link_stack<double> *ope
         std::string operation = step_operation(step_number(seen.a), op, step_number(seen.b),
                                                step_number(seen.result));
         step_cell_add(&steps->applied, operation, ellipsis(steps), steps->cell_max);
+        if (keeps_postfix(steps))
+            step_cell_add(&steps->postfix, step_symbol(op), ellipsis(steps), steps->cell_max);
     } catch (const std::bad_alloc &) {
         steps->out_of_memory = true;
     }
     return r;
+}
+
+void advanced_steps_operand(advanced_steps *steps, double value)
+{
+    if (!keeps_postfix(steps) || step_table_full(&steps->table))
+        return;
+    try {
+        step_cell_add(&steps->postfix, step_number(value), ellipsis(steps), steps->cell_max);
+    } catch (const std::bad_alloc &) {
+        steps->out_of_memory = true;
+    }
 }
 
 void advanced_steps_row(advanced_steps *steps, std::string symbol, const operator_stack *ops,
@@ -64,6 +85,8 @@ void advanced_steps_row(advanced_steps *steps, std::string symbol, const operato
                                                steps->cell_max),
                                step_cell_stack(operands->top, number, ellipsis(steps),
                                                steps->cell_max)});
+        if (keeps_postfix(steps))
+            table->postfix.push_back(steps->postfix);
         steps->applied.clear();
     } catch (const std::bad_alloc &) {
         steps->out_of_memory = true;

@@ -17,6 +17,7 @@ struct advanced_steps {
     size_t cell_max;      // bytes a cell of entries keeps (step_cell_whole: all)
     step_table table;
     std::string applied;  // what the operators popped in the current step did
+    std::string postfix;  // the postfix form so far, for the table's postfix
     bool mid_line;        // the expression's output ends without a line break
     bool out_of_memory;   // the table could not be kept whole
 };
@@ -28,6 +29,9 @@ void advanced_steps_start(advanced_steps *steps, const text_set *texts,
 // Applies an operator that left the operator stack, and keeps what it did.
 apply_result advanced_steps_apply(advanced_steps *steps, link_stack<double> *operands,
                                   int32_t op);
+
+// A number read and pushed: it goes on the postfix form.
+void advanced_steps_operand(advanced_steps *steps, double value);
 
 // The row of a symbol once it has been dealt with: `symbol` as a cell.
 void advanced_steps_row(advanced_steps *steps, std::string symbol, const operator_stack *ops,

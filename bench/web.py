@@ -2,9 +2,11 @@
 """Times the web edition in headless Chromium: from opening the page to the
 calculator's banner, and to the worked example's result shown after typing
 it, on a first visit in a fresh browser and on a second. Also lists the
-size of the built files.
+size of the built files. With --expressions N, types N expressions into
+one session instead and gives the time of one expression (entered, answered
+and laid out) around each thousandth.
 
-  bench/web.py [SITE] [--rounds N]
+  bench/web.py [SITE] [--rounds N] [--expressions N]
 
 SITE is the built folder (build-web/site by default; build it as README
 says). Each round opens the page in a fresh browser profile.
@@ -59,6 +61,58 @@ def open_and_answer(driver, url):
     return ready, driver.execute_script("return performance.now()")
 
 
+# Enters the expressions one after another as the Enter key does, each when
+# the calculator waits for it, and takes the mean time of the 100 that end
+# at each checkpoint. The calculator waits when it asks the page for input.
+TYPING = """
+const [count, checkpoints, steps, done] = arguments;
+const input = document.getElementById("advanced-line");
+if (steps)
+    document.getElementById("steps").click();
+const lines = ["6+(4-2)*3+9/3=", "1.5*(2-0.25)/3=", "2*(3+4)-5=", "1+a=", "(1+2=", "8/(3-3)="];
+let answered = null;
+const read = Module.pageRead;
+Module.pageRead = (size) => {
+    const bytes = read(size);
+    if (answered !== null)
+        setTimeout(answered, 0);
+    answered = null;
+    return bytes;
+};
+(async () => {
+    const means = {};
+    let start = 0;
+    for (let i = 1; i <= count; i++) {
+        if (checkpoints.includes(i + 99))
+            start = performance.now();
+        const done = new Promise((resolve) => { answered = resolve; });
+        input.value = lines[i % lines.length];
+        input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+        await done;
+        void document.documentElement.scrollHeight;  // laid out, as a reader sees it
+        if (checkpoints.includes(i))
+            means[i] = (performance.now() - start) / 100;
+    }
+    done(means);
+})();
+"""
+
+
+def typing(url, count, steps):
+    """The mean milliseconds of one expression before each checkpoint."""
+    with tempfile.TemporaryDirectory(prefix="chromium-") as profile:
+        driver = browser(profile)
+        try:
+            driver.set_script_timeout(24 * 3600)
+            driver.get(url)
+            line = driver.find_element(By.ID, "advanced-line")
+            WebDriverWait(driver, 30).until(lambda d: line.is_enabled())
+            checkpoints = [n for n in [1000, 2000, 4000, 8000, 16000] if n <= count]
+            return driver.execute_async_script(TYPING, count, checkpoints, steps)
+        finally:
+            driver.quit()
+
+
 def one_round(url):
     """The times of a first visit in a fresh browser, then of a second."""
     with tempfile.TemporaryDirectory(prefix="chromium-") as profile:
@@ -73,6 +127,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("site", nargs="?", default=os.path.join(ROOT, "build-web", "site"))
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--expressions", type=int, default=0)
+    parser.add_argument("--steps", action="store_true", help="with the tables of steps shown")
     args = parser.parse_args()
 
     for name in sorted(os.listdir(args.site)):
@@ -82,6 +138,12 @@ def main():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = "http://127.0.0.1:%d/" % server.server_address[1]
+    if args.expressions:
+        for count, ms in sorted(typing(url, args.expressions, args.steps).items(),
+                                key=lambda item: int(item[0])):
+            print("one expression around the %sth: %.1f ms" % (count, ms))
+        server.shutdown()
+        return 0
     rounds = [one_round(url) for _ in range(args.rounds)]
     server.shutdown()
     for visit, name in enumerate(["first visit", "second visit"]):

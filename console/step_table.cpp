@@ -8,6 +8,10 @@
 #include <cstring>
 #include <utility>
 
+#if !__cpp_lib_to_chars
+#include "shortest_number.h"
+#endif
+
 namespace {
 
 // Bytes of the character that starts `text`.
@@ -425,6 +429,7 @@ void step_table_start(step_table *table, std::string title, step_row headings,
     table->rows.clear();
     table->rows_left_out = 0;
     table->ending.clear();
+    table->postfix.clear();
 }
 
 bool step_table_left_out(step_table *table)
@@ -527,27 +532,9 @@ std::string step_number(double value)
 
 #else
 
-// A C++ library without to_chars for reals (the WebAssembly build's): the
-// fewest digits in "%e" that read back as the value, then the shorter of
-// that and "%f" with the same digits, "%f" on a tie, as to_chars chooses.
 std::string step_number(double value)
 {
-    char text[400];  // the largest double has 309 digits before the point
-    if (!std::isfinite(value)) {
-        std::snprintf(text, sizeof text, "%f", value);
-        return text;
-    }
-    int digits = 1;
-    for (; digits < 17; digits++) {
-        std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
-        if (std::strtod(text, nullptr) == value)
-            break;
-    }
-    std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
-    std::string scientific = text;
-    int exponent = std::atoi(std::strchr(text, 'e') + 1);
-    std::snprintf(text, sizeof text, "%.*f", std::max(digits - 1 - exponent, 0), value);
-    return std::strlen(text) <= scientific.size() ? text : scientific;
+    return shortest_number_text(value);
 }
 
 #endif

@@ -26,6 +26,9 @@ struct step_table {
     std::string ending;                 // how the expression ended, or empty
     size_t wrapped_columns;             // after the fixed ones: cells that wrap
                                         // (the rest are lists shown by their end)
+    // For a front end that draws the steps, where no column shows it: the
+    // postfix form after each kept row, kept as a cell is.
+    std::vector<std::string> postfix;
 };
 
 // How the console writes the tables.

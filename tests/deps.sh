@@ -6,10 +6,10 @@ set -euo pipefail
 
 build=(cmake make g++ pkg-config libedit-dev)
 tests=(libgtest-dev python3 valgrind locales libc-bin bsdutils man-db dpkg-dev file
-       clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64 lintian)
+       clang-14 libclang-rt-14-dev libfmt-dev g++-mingw-w64-x86-64 wine wine64 lintian)
 package=(dpkg-dev file)
 bench=(python3 bc time)
-web=(emscripten)
+web=(emscripten libfmt-dev)
 web_tests=(chromium chromium-driver python3-selenium fonts-wqy-microhei)
 
 wanted=("${build[@]}")
@@ -24,6 +24,12 @@ missing=()
 for package in "${wanted[@]}"; do
     dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
+# The accessibility check of the web page takes axe-core from the npm
+# registry: npm, from Debian unless a node installation brings its own.
+case "${1:-test}" in
+    build|package|bench|web) ;;
+    *) command -v npm >/dev/null || missing+=(npm) ;;
+esac
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" != 0 ]; then

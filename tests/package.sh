@@ -19,15 +19,17 @@ done
 echo "manual pages: no warnings"
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+web="share/morvel/web/index.html share/morvel/web/morvel.js share/morvel/web/page.js
+     share/morvel/web/style.css"
 for file in bin/morvel bin/morvel-advanced share/man/man1/morvel.1.gz \
-            share/man/man1/morvel-advanced.1.gz share/doc/morvel/copyright; do
+            share/man/man1/morvel-advanced.1.gz share/doc/morvel/copyright $web; do
     [ -f "$scratch/prefix/$file" ] || fail "cmake --install did not install $file"
 done
 for link in bin/morvel-basic:morvel share/man/man1/morvel-basic.1.gz:morvel.1.gz; do
     [ "$(readlink "$scratch/prefix/${link%:*}")" = "${link#*:}" ] ||
         fail "cmake --install did not link ${link%:*} to ${link#*:}"
 done
-echo "cmake --install: programs, links and manual pages in place"
+echo "cmake --install: programs, links, manual pages and the web page in place"
 
 (cd "$build" && rm -f morvel_*.deb && cpack -G DEB >/dev/null)
 (cd "$windows" && rm -f morvel-*.zip && cpack -G ZIP >/dev/null)
@@ -41,6 +43,12 @@ report=$(lintian --display-info --fail-on error,warning "$deb" 2>&1) ||
 grep -v "root privileges" <<<"$report" || true
 echo "lintian: no error, no warning"
 
+listed=$(dpkg-deb -c "$deb")
+for file in $web; do
+    grep -q " \./usr/$file\$" <<<"$listed" || fail "$deb does not hold /usr/$file"
+done
+echo "deb: the web page in /usr/share/morvel/web"
+
 # The .zip: the programs and two texts that Notepad shows (UTF-8 with a byte
 # order mark, CR LF), one of them the manual as plain text.
 python3 - "$zip" <<'CHECK' || fail "$zip is not as a Windows user needs it"
@@ -48,7 +56,8 @@ import sys, zipfile
 archive = zipfile.ZipFile(sys.argv[1])
 names = sorted(name.split("/", 1)[1] for name in archive.namelist())
 print("zip: " + " ".join(names))
-wanted = ["LICENSE.txt", "README.txt", "morvel-advanced.exe", "morvel-basic.exe", "morvel.exe"]
+wanted = ["LICENSE.txt", "README.txt", "morvel-advanced.exe", "morvel-basic.exe", "morvel.exe",
+          "web/", "web/index.html", "web/morvel.js", "web/page.js", "web/style.css"]
 assert names == wanted, names
 top = archive.namelist()[0].split("/")[0]
 for name in ["README.txt", "LICENSE.txt"]:

@@ -29,14 +29,14 @@ grep -x -- "-- Tests off: .*" <<<"$configured" ||
 cmake --build build-bare -j "$jobs"
 printf '2+3#' | LC_ALL=C.UTF-8 build-bare/morvel | grep -q "结果为：5"
 
-echo "== Windows executables"
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBUILD_TESTING=OFF \
-      -DCMAKE_BUILD_TYPE=Release
-cmake --build build-windows -j "$jobs"
-
 echo "== web edition"
 emcmake cmake -S web -B build-web
 cmake --build build-web -j "$jobs"
+
+echo "== Windows executables"
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBUILD_TESTING=OFF \
+      -DCMAKE_BUILD_TYPE=Release -DMORVEL_WEB_BUILD="$PWD/build-web"
+cmake --build build-windows -j "$jobs"
 
 echo "== test suite"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMORVEL_WINDOWS_BUILD="$PWD/build-windows" \

@@ -42,6 +42,11 @@ TEST(Steps, KeptTablesAreRowsOfCells)
     EXPECT_EQ(tables[0].rows[9], step_row({"10", "+", "2*3=6 6+6=12", "# +", "12"}));
     EXPECT_EQ(tables[0].rows[13], step_row({"14", "=", "9/3=3 12+3=15", "#", "15"}));
     EXPECT_EQ(tables[0].ending, "结果为：15");
+    // The postfix form beside each row, for a front end that draws it.
+    ASSERT_EQ(tables[0].postfix.size(), 14u);
+    EXPECT_EQ(tables[0].postfix[5], "6 4 2");
+    EXPECT_EQ(tables[0].postfix[6], "6 4 2 -");
+    EXPECT_EQ(tables[0].postfix[13], "6 4 2 - 3 * + 9 3 / +");
     EXPECT_EQ(tables[1].rows.back(), step_row({"2", "^", "", "#", "2"}));
     EXPECT_EQ(tables[1].ending, "符号输入错误");
 

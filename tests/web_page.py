@@ -1,25 +1,33 @@
 """The web page in headless Chromium: what it shows for each input is what
-the console programs write for the same input, byte for byte in UTF-8.
+the console programs write for the same input, byte for byte in UTF-8; the
+drawing of the steps is the console's table of steps, step for step; the
+page fits a phone and a desktop, opens from a file, follows links to
+worked examples and keeps its time per expression flat.
 
   web_page.py SITE MORVEL MORVEL_ADVANCED
 
-The page is served from 127.0.0.1 by this script; a screenshot after the
-worked example is saved beside SITE.
+The page is served from 127.0.0.1 by this script; screenshots are saved
+beside SITE. axe-core, for the accessibility check, is taken from
+MORVEL_AXE (a path to axe.min.js) or installed with npm beside SITE.
 """
 
 import functools
 import http.server
 import os
+import pathlib
 import re
+import subprocess
 import sys
 import tempfile
 import threading
 import unicodedata
 import unittest
+import urllib.parse
 
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -30,12 +38,36 @@ import transcript
 
 SITE, BASIC, ADVANCED = sys.argv[1:4] if __name__ == "__main__" else (None, None, None)
 WORKED_EXAMPLE = "6+(4-2)*3+9/3="
+BUILD = os.path.dirname(os.path.abspath(SITE)) if SITE else None
 
 # What the page shows of the program: its output, without the lines typed.
 OUTPUT_OF = """
     return Array.from(arguments[0].querySelectorAll("span.out"), s => s.textContent).join("");
 """
 
+
+# The drawing of the steps as it stands: each stack's boxes from the bottom
+# up, the postfix form, the symbol marked, the sentence and the ending.
+VIEW = """
+    const view = document.querySelector(".holder.viewing .view");
+    if (view === null)
+        return null;
+    const text = (selector) => {
+        const node = view.querySelector(selector);
+        return node === null || node.closest("[hidden]") ? null : node.textContent;
+    };
+    return {
+        title: text(".view-title"),
+        stacks: Array.from(view.querySelectorAll(".stack"), figure => [
+            figure.querySelector("figcaption").textContent,
+            Array.from(figure.querySelectorAll(".box:not(.empty)"), box => box.textContent)]),
+        postfix: text(".postfix .form"),
+        mark: text(".expression mark"),
+        say: text(".say"),
+        ending: text(".ending"),
+        count: text(".count"),
+    };
+"""
 
 # The tables of steps in a part of the page: title, headings, rows of
 # cells, and the notes under the rows.
@@ -83,6 +115,12 @@ def console_tables(output):
                     parts += [cell] if cell else []
         tables.append([title, line.split(), rows, notes])
     return tables
+
+
+def flat_tables(tables):
+    """The tables of console_tables with each cell as one text."""
+    return [[title, headings, [[" ".join(parts) for parts in row] for row in rows], notes]
+            for title, headings, rows, notes in tables]
 
 
 def rejoined(parts, cell):
@@ -142,6 +180,7 @@ class WebPage(unittest.TestCase):
                      "--disable-component-update", "--disable-sync",
                      "--window-size=900,1400", "--user-data-dir=" + cls.profile.name):
             options.add_argument(flag)
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         service = Service(executable_path="/usr/bin/chromedriver")
         cls.driver = webdriver.Chrome(service=service, options=options)
 
@@ -152,12 +191,25 @@ class WebPage(unittest.TestCase):
         cls.server.server_close()
         cls.profile.cleanup()
 
-    def open(self, calculator):
+    def setUp(self):
+        self.viewport(900, 1400)
+
+    def viewport(self, width, height):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+
+    def open(self, calculator, url=None):
         """A fresh page with the calculator chosen; its input line."""
-        self.driver.get(self.url)
+        self.driver.get(url or self.url)
+        self.wait_ready()
+        return self.open_calculator(calculator)
+
+    def wait_ready(self):
         WebDriverWait(self.driver, 30).until(
             lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
-        return self.open_calculator(calculator)
+
+    def script_errors(self):
+        return [entry for entry in self.driver.get_log("browser") if entry["level"] == "SEVERE"]
 
     def open_calculator(self, calculator):
         """Chooses the calculator; its input line, which has the focus."""
@@ -199,11 +251,16 @@ class WebPage(unittest.TestCase):
         self.assert_shows("advanced-transcript", whole[:-1])
         typed = self.driver.find_elements(By.CSS_SELECTOR, "#advanced-transcript span.typed")
         self.assertEqual([t.text for t in typed], [WORKED_EXAMPLE])
-        self.driver.find_element(By.ID, "steps").click()  # the screenshot shows the table too
-        self.driver.save_screenshot(os.path.join(os.path.dirname(os.path.abspath(SITE)),
-                                                 "web-worked-example.png"))
         line.send_keys(Keys.CONTROL, "d")
         self.assert_shows("advanced-transcript", whole)
+        # The end of input is a state of its own: nothing is wiped, and
+        # Enter starts a new session below the old one.
+        ended = self.driver.find_element(By.ID, "advanced-ended")
+        WebDriverWait(self.driver, 10).until(lambda d: ended.is_displayed())
+        line.send_keys("1+2=", Keys.ENTER)
+        self.assertFalse(ended.is_displayed())
+        again = self.native(ADVANCED, b"1+2=\n")
+        self.assert_shows("advanced-transcript", whole + again[:-1])
 
     def test_advanced_sessions(self):
         every_expression = [text for stdin, _ in advanced_transcripts.EXPRESSIONS
@@ -272,8 +329,13 @@ class WebPage(unittest.TestCase):
 
     def test_tables_of_steps(self):
         lines = [WORKED_EXAMPLE, "1+2)=", "2^3=", "5+=", "=", "1e300*1e5/7+0.1=",
-                 "1152921504606846976*1=", "0.1+0.2=", "-35/2=", "1/0=", "0/0=", "(1+"]
+                 "1152921504606846976*1=", "0.1+0.2=", "-35/2=", "1/0=", "0/0=",
+                 # shortest forms where a C library's digits are not the fewest
+                 "0x1p-24*1=", "0x1p60+0x1p-1074=", "0x1.fffffffffffffp1023*1=", "(1+"]
         line = self.open("advanced")
+        switch = self.driver.find_element(By.ID, "steps")
+        switch.click()
+        line.click()
         transcript_element = self.driver.find_element(By.ID, "advanced-transcript")
         for text in lines:
             line.send_keys(text, Keys.ENTER)
@@ -288,12 +350,12 @@ class WebPage(unittest.TestCase):
         self.assertEqual(tables[0][2][-1][3:], ["#", "15"])
         self.assertEqual(tables[0][3], ["结果为：15"])
         # The switch shows and hides them all at once.
-        switch = self.driver.find_element(By.ID, "steps")
         table = transcript_element.find_element(By.CSS_SELECTOR, "table.steps")
+        self.assertTrue(table.is_displayed())
+        switch.click()
         self.assertFalse(table.is_displayed())
         switch.click()
         self.assertTrue(table.is_displayed())
-        self.assertTrue(switch.is_selected())
 
         basic = self.open_calculator("basic")
         for text in ["6+(4-2)*3+9/3#", "8/0#", "(1+2", "1+2)#"]:
@@ -314,6 +376,273 @@ class WebPage(unittest.TestCase):
                 self.driver.execute_script("arguments[0].id = 'last-entry'", entries[-1])
                 self.assert_shows("last-entry", self.native(BASIC, text.encode()))
                 self.driver.execute_script("arguments[0].removeAttribute('id')", entries[-1])
+
+    def view(self):
+        return self.driver.execute_script(VIEW)
+
+    def step_keys(self, key, times=1):
+        """Left or Right, with no line focused, as a reader steps through."""
+        self.driver.execute_script("document.activeElement.blur()")
+        for _ in range(times):
+            ActionChains(self.driver).send_keys(key).perform()
+
+    def open_view_after(self, calculator, text):
+        line = self.open(calculator)
+        self.driver.find_element(By.ID, "view").click()
+        line.click()
+        line.send_keys(text, Keys.ENTER)
+        WebDriverWait(self.driver, 10).until(lambda d: self.view() is not None)
+        return line
+
+    def assert_view_follows(self, tables, postfix_of):
+        """Steps through the drawing from first to last: at each step it is
+        the row of the console's table. `postfix_of(table, row)` is the
+        postfix form the console shows for it, or None."""
+        tables = flat_tables(tables)
+        rows = [(table, row) for table in tables for row in table[2]]
+        for at, (table, row) in enumerate(rows):
+            with self.subTest(step=at + 1):
+                shown = self.view()
+                stacks = [[heading, row[c].split()] for c, heading in enumerate(table[1])
+                          if heading in ("运算符栈", "运算数栈")]
+                self.assertEqual(shown["count"], "%d / %d" % (at + 1, len(rows)))
+                self.assertEqual(shown["title"] or "", table[0])
+                self.assertEqual(shown["stacks"], stacks)
+                self.assertEqual(shown["mark"], row[1] or None)
+                self.assertEqual(shown["postfix"], postfix_of(table, row))
+                self.assertTrue(shown["say"].startswith("第 %s 步：" % row[0]), shown["say"])
+                last = row is table[2][-1]
+                self.assertEqual(shown["ending"], "　".join(table[3]) or None if last else None)
+            self.step_keys(Keys.ARROW_RIGHT)
+        self.step_keys(Keys.ARROW_LEFT)
+        self.assertEqual(self.view()["count"], "%d / %d" % (len(rows) - 1, len(rows)))
+
+    def test_drawing_of_the_steps_is_the_console_table(self):
+        self.open_view_after("advanced", WORKED_EXAMPLE)
+        tables = console_tables(transcript.run(ADVANCED, (WORKED_EXAMPLE + "\n").encode(),
+                                               args=["--steps"])[0].decode())
+        # The advanced table has no postfix column: the basic calculator's
+        # conversion of the same expression shows it.
+        basic = console_tables(transcript.run(BASIC, WORKED_EXAMPLE[:-1].encode() + b"#",
+                                              args=["--steps"])[0].decode())
+        forms = [row[4] for row in flat_tables(basic)[0][2]]
+        self.assert_view_follows(tables, lambda table, row: forms[int(row[0]) - 1])
+        say = self.driver.execute_script("return document.querySelector('.view .say')")
+        self.assertEqual(say.get_attribute("aria-live"), "polite")
+        self.step_keys(Keys.ARROW_LEFT, 6)
+        self.assertIn("4-2=2", self.view()["say"])
+
+        # An expression that ends with a report, and one past the table's
+        # limit: the last step shows what the console's table ends with.
+        line = self.driver.find_element(By.ID, "advanced-line")
+        for text in ["1+2)=", "3+a=", "5+=", "(1+2", "1+" * 600 + "1="]:
+            with self.subTest(text[:10]):
+                line.send_keys(text, Keys.ENTER)
+                stdin = (text + "\n").encode()
+                expected = flat_tables(console_tables(transcript.run(
+                    ADVANCED, stdin, args=["--steps"])[0].decode()))
+                if text == "(1+2":
+                    line.send_keys(Keys.CONTROL, "d")
+                WebDriverWait(self.driver, 10).until(
+                    lambda d: self.view()["count"].endswith(" / %d" % len(expected[0][2])))
+                self.driver.execute_script(
+                    "document.querySelector('.view .slider').value = 1e9;"
+                    "document.querySelector('.view .slider').dispatchEvent(new Event('input'))")
+                shown = self.view()
+                self.assertEqual(shown["ending"], "　".join(expected[0][3]))
+                self.assertEqual(shown["stacks"][0][1][-1:], expected[0][2][-1][3].split()[-1:])
+
+    def test_drawing_of_the_basic_calculator(self):
+        text = "6+(4-2)*3+9/3#"
+        self.open_view_after("basic", text)
+        tables = console_tables(transcript.run(BASIC, text.encode(), args=["--steps"])[0].decode())
+        self.assert_view_follows(tables, lambda table, row: row[4] if len(row) > 4 else None)
+
+    def test_layout_on_a_desktop_and_a_phone(self):
+        for width, height in [(1280, 800), (390, 844), (320, 568)]:
+            with self.subTest(size="%dx%d" % (width, height)):
+                self.viewport(width, height)
+                line = self.open("advanced")
+                self.driver.find_element(By.ID, "steps").click()
+                self.driver.find_element(By.ID, "view").click()
+                line.click()
+                for text in ["2*(3+4)-5=", WORKED_EXAMPLE]:
+                    line.send_keys(text, Keys.ENTER)
+                WebDriverWait(self.driver, 10).until(
+                    lambda d: (self.view() or {}).get("count") == "1 / 14")
+                self.step_keys(Keys.ARROW_RIGHT, 6)
+                self.driver.execute_script("window.scrollTo(0, 1e7)")
+                self.assertEqual(self.driver.execute_script(
+                    "return [document.documentElement.scrollWidth <= window.innerWidth,"
+                    " document.body.scrollWidth <= window.innerWidth]"), [True, True])
+                self.assert_in_sight("#advanced-line")
+                self.assert_in_sight("header #steps")
+                self.driver.execute_script("window.scrollTo(0, 0)")
+                self.assert_in_sight("#advanced-line")
+                self.assert_banner_closed()
+                self.driver.execute_script("window.scrollTo(0, 1e7)")
+                if width > 320:
+                    self.driver.save_screenshot(os.path.join(BUILD, "web-%dx%d.png" % (width, height)))
+
+    def assert_in_sight(self, selector):
+        """On the screen and not under anything else."""
+        seen = self.driver.execute_script("""
+            const element = document.querySelector(arguments[0]);
+            const box = element.getBoundingClientRect();
+            const x = box.left + box.width / 2, y = box.top + box.height / 2;
+            return box.top >= 0 && box.bottom <= window.innerHeight &&
+                   element.contains(document.elementFromPoint(x, y));""", selector)
+        self.assertTrue(seen, selector + " is out of sight")
+
+    def assert_banner_closed(self):
+        """The right edge of the banner's box is under its right corners,
+        and the left edge under the left ones: the glyphs' boxes measured."""
+        edges = self.driver.execute_script("""
+            const glyph = (node, offset) => {
+                const range = document.createRange();
+                range.setStart(node, offset);
+                range.setEnd(node, offset + 1);
+                return range.getBoundingClientRect();
+            };
+            const out = document.querySelector("#advanced-transcript span.out");
+            const walker = document.createTreeWalker(out, NodeFilter.SHOW_TEXT);
+            const found = {};
+            for (let node; (node = walker.nextNode()) !== null;)
+                for (let i = 0; i < node.data.length; i++)
+                    if ("┏┓┃┗┛".includes(node.data[i]))
+                        (found[node.data[i]] = found[node.data[i]] || []).push(glyph(node, i));
+            return found;""")
+        self.assertEqual(sorted(edges), sorted("┏┓┃┗┛"))
+        left = [edges["┏"][0], edges["┃"][0], edges["┗"][0]]
+        right = [edges["┓"][0], edges["┃"][1], edges["┛"][0]]
+        for column in (left, right):
+            xs = [box["right"] for box in column]
+            self.assertLess(max(xs) - min(xs), 1.0, column)
+
+    def test_opens_from_a_file(self):
+        url = pathlib.Path(os.path.abspath(SITE), "index.html").as_uri()
+        line = self.open("advanced", url)
+        line.send_keys(WORKED_EXAMPLE, Keys.ENTER)
+        whole = self.native(ADVANCED, (WORKED_EXAMPLE + "\n").encode())
+        self.assert_shows("advanced-transcript", whole[:-1])
+        self.assertEqual(self.script_errors(), [])
+
+    def test_links_to_worked_examples(self):
+        huge = "1+" * 50000 + "1="
+        cases = [
+            ("advanced", WORKED_EXAMPLE, urllib.parse.quote(WORKED_EXAMPLE, safe="")),
+            ("basic", "6+(4-2)*3+9/3#", urllib.parse.quote("6+(4-2)*3+9/3#", safe="")),
+            # Not valid percent-encoding: entered as the characters it is.
+            ("advanced", "%E0%A4%ZZ1+2=", "%E0%A4%ZZ1+2="),
+            ("basic", "中)(#", urllib.parse.quote("中)(#")),
+            ("advanced", huge, urllib.parse.quote(huge, safe="")),
+        ]
+        for calculator, text, fragment in cases:
+            with self.subTest(text[:20]):
+                self.driver.get("about:blank")
+                self.driver.get(self.url + "#%s=%s" % (calculator, fragment))
+                self.wait_ready()
+                element = "advanced-transcript" if calculator == "advanced" else "basic-log"
+                if calculator == "advanced":
+                    expected = self.native(ADVANCED, (text + "\n").encode())[:-1]
+                else:
+                    expected = self.native(BASIC, text.encode())
+                WebDriverWait(self.driver, 120).until(lambda d: self.shown(element) == expected)
+                self.assertTrue(self.driver.find_element(By.ID, "view").is_selected())
+                WebDriverWait(self.driver, 10).until(lambda d: self.view() is not None)
+                self.assertRegex(self.view()["count"], r"^1 / \d+$")
+                # Bounded: the page answers, holds a bounded number of
+                # elements and a bounded heap.
+                nodes, heap = self.driver.execute_script(
+                    "return [document.getElementsByTagName('*').length,"
+                    " performance.memory.usedJSHeapSize]")
+                self.assertLess(nodes, 5000)
+                self.assertLess(heap, 200 << 20)
+                self.assertEqual(self.script_errors(), [])
+        # Any other fragment is no link: the page starts as ever.
+        self.driver.get(self.url + "#zzz=%")
+        self.wait_ready()
+        self.assertEqual(self.script_errors(), [])
+
+    def test_accessibility(self):
+        axe = axe_core()
+        line = self.open("advanced")
+        self.driver.find_element(By.ID, "steps").click()
+        self.driver.find_element(By.ID, "view").click()
+        line.click()
+        line.send_keys(WORKED_EXAMPLE, Keys.ENTER)
+        line.send_keys("1+a=", Keys.ENTER)
+        WebDriverWait(self.driver, 10).until(lambda d: self.view() is not None)
+        self.driver.execute_script(axe)
+        self.driver.set_script_timeout(60)
+        results = self.driver.execute_async_script(
+            "axe.run(document, {resultTypes: ['violations']}).then(arguments[0])")
+        serious = [(v["id"], v["impact"], [n["target"] for n in v["nodes"]][:3])
+                   for v in results["violations"] if v["impact"] in ("serious", "critical")]
+        self.assertEqual(serious, [])
+        # The keyboard alone reaches the drawing's controls and the switches.
+        focusable = self.driver.execute_script("""
+            return Array.from(document.querySelectorAll("button, input"))
+                .filter(e => e.offsetParent !== null && e.tabIndex >= 0).map(e => e.className || e.id)""")
+        for name in ["previous", "play", "next", "slider", "steps", "view"]:
+            self.assertIn(name, focusable)
+
+    def test_time_per_expression_stays_flat(self):
+        """Measured, not limited: the last 500 of 3000 expressions take at
+        most twice as long as the first 500."""
+        self.open("advanced")
+        self.driver.set_script_timeout(1800)
+        first, last, tables = self.driver.execute_async_script(TYPING, 3000)
+        self.assertLessEqual(last, 2 * first, (first, last))
+        # The tables are kept, not made, while they are not shown.
+        self.assertEqual(tables, 0)
+
+
+# Enters expressions as the Enter key does, each when the calculator waits
+# for it; the milliseconds of the first and the last 500, laid out.
+TYPING = """
+const [count, done] = arguments;
+const input = document.getElementById("advanced-line");
+const lines = ["6+(4-2)*3+9/3=", "1.5*(2-0.25)/3=", "1+a=", "(1+2="];
+let answered = null;
+const read = Module.pageRead;
+Module.pageRead = (size) => {
+    const bytes = read(size);
+    if (answered !== null)
+        setTimeout(answered, 0);
+    answered = null;
+    return bytes;
+};
+(async () => {
+    const times = [];
+    for (let i = 0; i < count; i++) {
+        const start = performance.now();
+        const answer = new Promise((resolve) => { answered = resolve; });
+        input.value = lines[i % lines.length];
+        input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+        await answer;
+        void document.documentElement.scrollHeight;
+        times.push(performance.now() - start);
+    }
+    const sum = (part) => part.reduce((a, b) => a + b, 0);
+    done([sum(times.slice(0, 500)), sum(times.slice(-500)),
+          document.querySelectorAll("table").length]);
+})();
+"""
+
+
+def axe_core():
+    """The source of axe-core: MORVEL_AXE, or npm's, installed beside the
+    site the first time."""
+    path = os.environ.get("MORVEL_AXE")
+    if not path:
+        prefix = os.path.join(BUILD, "axe")
+        path = os.path.join(prefix, "node_modules", "axe-core", "axe.min.js")
+        if not os.path.exists(path):
+            subprocess.run(["npm", "install", "--no-save", "--no-audit", "--no-fund",
+                            "--prefix", prefix, "axe-core@4"], check=True,
+                           stdout=subprocess.DEVNULL)
+    return pathlib.Path(path).read_text()
 
 
 if __name__ == "__main__":

@@ -28,8 +28,10 @@ EM_ASYNC_JS(size_t, page_read, (void *buffer, size_t size), {
     return bytes.length;
 });
 
-EM_JS(void, page_table, (const char *title, const char *tsv, const char *note), {
-    Module.pageTable(UTF8ToString(title), UTF8ToString(tsv), UTF8ToString(note));
+EM_JS(void, page_table, (const char *title, const char *tsv, const char *note,
+                        const char *kinds, const char *postfix), {
+    Module.pageTable(UTF8ToString(title), UTF8ToString(tsv), UTF8ToString(note),
+                     UTF8ToString(kinds), UTF8ToString(postfix));
 });
 
 EM_JS(void, page_session, (void *session, const char *prompt), {
@@ -55,6 +57,29 @@ void session_start(web_session *session)
     session->options = {true, &session->tables};
 }
 
+// What each column holds, for the page's drawing of the steps: a letter
+// for each, in order: 's' the step's number, 'r' the symbol read, 'k' a
+// stack, 'p' the postfix form, 'c' anything else, which the page tells
+// under its heading.
+std::string column_kinds(const step_table *table, const text_set *texts)
+{
+    std::string kinds;
+    for (const std::string &heading : table->headings) {
+        if (heading == text_get(texts, text_steps_step))
+            kinds += 's';
+        else if (heading == text_get(texts, text_steps_read))
+            kinds += 'r';
+        else if (heading == text_get(texts, text_steps_operator_stack) ||
+                 heading == text_get(texts, text_steps_operand_stack))
+            kinds += 'k';
+        else if (heading == text_get(texts, text_steps_postfix))
+            kinds += 'p';
+        else
+            kinds += 'c';
+    }
+    return kinds;
+}
+
 // Hands the tables kept so far to the page, and forgets them.
 void show_tables(web_session *session)
 {
@@ -63,7 +88,11 @@ void show_tables(web_session *session)
         if (table.rows_left_out > 0)
             note = text_get(&session->texts, text_steps_left_out) +
                    std::to_string(table.rows_left_out);
-        page_table(table.title.c_str(), step_table_tsv(&table).c_str(), note.c_str());
+        std::string postfix;
+        for (const std::string &form : table.postfix)
+            postfix += form + "\n";
+        page_table(table.title.c_str(), step_table_tsv(&table).c_str(), note.c_str(),
+                   column_kinds(&table, &session->texts).c_str(), postfix.c_str());
     }
     session->tables.clear();
 }

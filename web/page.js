@@ -1,89 +1,507 @@
 // The page around the compiled calculators: it hands them the lines typed
-// and shows, byte for byte decoded as UTF-8, what they write.
+// and shows, byte for byte decoded as UTF-8, what they write; under each
+// expression, its tables of steps and a drawing of them, made only when
+// they are shown.
 "use strict";
 
 const encoder = new TextEncoder();
 
-// Output goes to whichever calculator is running; see setSink below. A
-// table of steps goes after the output so far, or else before the prompt
-// that ends it.
-function transcriptSink(transcript, prompt = "") {
-  const decoder = new TextDecoder("utf-8");
-  return {
-    write(bytes) { appendText(transcript, "out", decoder.decode(bytes, { stream: true })); },
-    table(table) {
-      const line = transcript.querySelector("input");
-      const last = line !== null ? line.previousSibling : transcript.lastChild;
-      const text = last !== null ? last.textContent : "";
-      if (prompt === "" || last.className !== "out" || !text.endsWith(prompt)) {
-        append(transcript, table);
-        return;
+// A block of a transcript holds about this many characters before the next
+// one starts: adding to a transcript lays out its last block alone.
+const BLOCK_SIZE = 16384;
+
+// Text that waits for the page beyond this is shown a part at a time, so
+// that the page answers while a long output goes in.
+const WRITE_BUDGET = 65536;
+
+// ---- Transcripts ----
+
+// A long list of children lays out and paints as a short one: they go in
+// sections of this many, and a full section out of sight is skipped.
+const SECTION_SIZE = 64;
+
+function makeSections(container, before = null) {
+  return { container, before, section: null, count: 0 };
+}
+
+function addToSections(sections, node) {
+  if (sections.section === null || sections.count >= SECTION_SIZE) {
+    if (sections.section !== null)
+      sections.section.classList.add("done");
+    sections.section = document.createElement("div");
+    sections.section.className = "section";
+    if (sections.before !== null)
+      sections.before.before(sections.section);
+    else
+      sections.container.append(sections.section);
+    sections.count = 0;
+  }
+  sections.section.append(node);
+  sections.count++;
+}
+
+// A transcript: blocks of spans, "out" for what the program wrote and
+// "typed" for the lines entered. The last block, the tail, holds the
+// output since the last prompt and the input line, which so never moves;
+// at the next prompt, or when it has grown long, what it holds goes into a
+// block of its own before it. The steps of an expression go between.
+function makeTranscript(element, input = null, prompt = "") {
+  const tail = document.createElement("div");
+  tail.className = "block tail";
+  element.append(tail);
+  if (input !== null) {
+    const focused = document.activeElement === input;
+    tail.append(input);
+    if (focused)
+      input.focus({ preventScroll: true });
+  }
+  return { element, input, prompt, tail, sections: makeSections(element, tail), size: 0,
+           last: null, afterPrompt: true, boxes: [] };
+}
+
+// The tail's text, into a block before it.
+function closeBlock(t) {
+  if (t.tail.firstChild === null || t.tail.firstChild === t.input)
+    return;
+  const block = document.createElement("div");
+  block.className = "block done";
+  while (t.tail.firstChild !== t.input && t.tail.firstChild !== null)
+    block.append(t.tail.firstChild);
+  addToSections(t.sections, block);
+  t.size = 0;
+  t.last = null;
+}
+
+function put(t, node) {
+  if (t.input !== null && t.input.parentNode === t.tail)
+    t.input.before(node);
+  else
+    t.tail.append(node);
+}
+
+// Adds text of a kind; the spans and blocks split where lines or words do.
+function addText(t, kind, text) {
+  if (kind === "out" && t.prompt !== "") {
+    const at = text.indexOf(t.prompt);
+    if (at >= 0) {
+      addAnswered(t, text.slice(0, at));
+      closeBlock(t);
+      addPrompt(t, text.slice(at, at + t.prompt.length));
+      addPlain(t, kind, text.slice(at + t.prompt.length));
+      t.afterPrompt = false;
+      return;
+    }
+  }
+  addPlain(t, kind, text);
+  if (text !== "")
+    t.afterPrompt = true;
+}
+
+// The output before a prompt: the line of the result or of a message that
+// ends it stands out.
+function addAnswered(t, text) {
+  const answer = /(?:^|\n)(->[^\n]*)\n*$/.exec(text);
+  if (answer === null) {
+    addPlain(t, "out", text);
+    return;
+  }
+  const at = answer.index + answer[0].indexOf("->");
+  addPlain(t, "out", text.slice(0, at));
+  if (t.last === null || t.last.className !== "out")
+    addToSpan(t, "out", "");
+  t.last.append(element("span", "answer", answer[1]));
+  t.size += answer[1].length;
+  addPlain(t, "out", text.slice(at + answer[1].length));
+}
+
+// The prompt's example stays whole on a narrow screen: a run of ASCII
+// symbols in it breaks only where it has a space.
+function addPrompt(t, prompt) {
+  const example = /[!-~]{6,}/.exec(prompt);
+  if (example === null) {
+    addPlain(t, "out", prompt);
+    return;
+  }
+  addPlain(t, "out", prompt.slice(0, example.index));
+  if (t.last === null || t.last.className !== "out")
+    addToSpan(t, "out", "");
+  t.last.append(element("span", "whole", example[0]));
+  t.size += example[0].length;
+  addPlain(t, "out", prompt.slice(example.index + example[0].length));
+}
+
+function addPlain(t, kind, text) {
+  while (text !== "") {
+    let cut = text.length;
+    if (t.size + text.length > BLOCK_SIZE) {
+      const room = Math.max(BLOCK_SIZE - t.size, 0);
+      cut = Math.max(text.lastIndexOf("\n", room), text.lastIndexOf(" ", room)) + 1;
+      if (cut === 0 && t.size > 0) {
+        closeBlock(t);
+        continue;
       }
-      last.textContent = text.slice(0, text.length - prompt.length);
-      append(transcript, table);
-      appendText(transcript, "out", prompt);
-    },
+      if (cut === 0)
+        cut = BLOCK_SIZE;
+    }
+    addToSpan(t, kind, text.slice(0, cut));
+    text = text.slice(cut);
+    if (text !== "")
+      closeBlock(t);
+  }
+}
+
+function addToSpan(t, kind, text) {
+  if (t.last === null || t.last.className !== kind) {
+    t.last = document.createElement("span");
+    t.last.className = kind;
+    put(t, t.last);
+  }
+  if (text !== "")
+    t.last.append(text.includes("┃") ? closedBoxes(t, text) : text);
+  t.size += text.length;
+}
+
+// A box drawn with ┏━┓ ┃ ┃ ┗━┛ around text: the text between the two ┃
+// takes the width of the ━ above it, whatever the widths of the font's
+// glyphs, so that the box stays closed. The characters are the program's.
+function closedBoxes(t, text) {
+  const fragment = document.createDocumentFragment();
+  let edge = null;
+  for (const line of text.split(/(?<=\n)/)) {
+    const top = /^(\s*┏)(━+)(┓\s*)$/.exec(line);
+    const side = /^(\s*┃)(.*)(┃\s*)$/.exec(line);
+    const parts = top || side;
+    if (parts === null) {
+      fragment.append(line);
+      continue;
+    }
+    const middle = document.createElement("span");
+    middle.className = top ? "box-edge" : "box-inside";
+    middle.textContent = parts[2];
+    if (top)
+      edge = middle;
+    else if (edge !== null)
+      t.boxes.push([middle, edge]);
+    fragment.append(parts[1], middle, parts[3]);
+  }
+  return fragment;
+}
+
+// Once they are laid out.
+function fitBoxes(t) {
+  for (const [inside, edge] of t.boxes.splice(0))
+    inside.style.width = edge.getBoundingClientRect().width + "px";
+}
+
+// Puts a node (the steps of an expression) after what has been written:
+// before the prompt that follows the expression, when nothing has come
+// after that prompt yet.
+function putBetween(t, node) {
+  if (t.afterPrompt)
+    closeBlock(t);
+  addToSections(t.sections, node);
+}
+
+// A session that has ended keeps its transcript; the next one's goes on
+// below it.
+function endTranscript(t) {
+  t.tail.classList.remove("tail");
+}
+
+// ---- The page's work queue ----
+
+// What the calculators write is queued and shown at once when it is short,
+// else a part at a time between the browser's other work.
+function makeQueue() {
+  return { jobs: [], pending: 0, scheduled: false, idle: [] };
+}
+
+function enqueue(q, size, job) {
+  q.jobs.push({ size, job });
+  q.pending += size;
+}
+
+function runQueue(q) {
+  let budget = WRITE_BUDGET;
+  while (q.jobs.length > 0 && budget > 0) {
+    const { size, job } = q.jobs.shift();
+    q.pending -= size;
+    budget -= Math.max(size, 1);
+    job();
+  }
+  if (q.jobs.length > 0) {
+    if (!q.scheduled) {
+      q.scheduled = true;
+      setTimeout(() => { q.scheduled = false; runQueue(q); }, 0);
+    }
+    return;
+  }
+  for (const callback of q.idle.splice(0))
+    callback();
+}
+
+// Calls back once everything queued is shown.
+function whenShown(q, callback) {
+  q.idle.push(callback);
+  runQueue(q);
+}
+
+// ---- Tables of steps ----
+
+// A table from the C++ side: its title, rows of tab-separated cells
+// (headings first; the ending last, with an empty first cell), a note on
+// rows left out, what each column holds (a letter each, see entry.cpp) and
+// the postfix form after each row where no column holds it.
+function parseTable({ title, tsv, note, kinds, postfix }) {
+  const lines = tsv.split("\n").filter((line) => line !== "");
+  const [headings, ...rows] = lines.map((line) => line.split("\t"));
+  return {
+    title, note, kinds, headings,
+    rows: rows.filter((cells) => cells[0] !== ""),
+    endings: rows.filter((cells) => cells[0] === "").map((cells) => cells[1]),
+    postfix: postfix === "" ? [] : postfix.split("\n").slice(0, -1),
   };
 }
 
-// A table of steps from its title, its rows as tab-separated lines
-// (headings first; the ending last, with an empty first cell) and a note on
-// rows left out, if any.
-function stepTable(title, tsv, note) {
+function tableElement(data) {
   const table = document.createElement("table");
   table.className = "steps";
-  if (title !== "")
-    table.createCaption().textContent = title;
-  const lines = tsv.split("\n").filter((line) => line !== "");
-  const [headings, ...rows] = lines.map((line) => line.split("\t"));
+  if (data.title !== "")
+    table.createCaption().textContent = data.title;
   const head = table.createTHead().insertRow();
-  for (const heading of headings)
-    head.append(Object.assign(document.createElement("th"), { textContent: heading }));
+  for (const heading of data.headings)
+    head.append(Object.assign(document.createElement("th"), { textContent: heading, scope: "col" }));
   const body = table.createTBody();
   const wholeRow = (text, kind) => {
     const cell = body.insertRow().insertCell();
-    cell.colSpan = headings.length;
+    cell.colSpan = data.headings.length;
     cell.className = kind;
     cell.textContent = text;
   };
-  for (const cells of rows) {
-    if (cells[0] === "")
-      continue;  // the ending, after the note
+  for (const cells of data.rows) {
     const row = body.insertRow();
     for (const text of cells)
       row.insertCell().textContent = text;
   }
-  if (note !== "")
-    wholeRow(note, "note");
-  for (const cells of rows.filter((cells) => cells[0] === ""))
-    wholeRow(cells[1], "ending");
+  if (data.note !== "")
+    wholeRow(data.note, "note");
+  for (const ending of data.endings)
+    wholeRow(ending, "ending");
   return table;
 }
 
-// Adds to a transcript, before its input line when it holds one.
-function append(transcript, node) {
-  const line = transcript.querySelector("input");
-  if (line !== null)
-    line.before(node);
-  else
-    transcript.append(node);
+// The steps of one expression in the page: a holder with the tables' data,
+// whose tables are made when it first comes into view with the tables
+// shown, and which holds the drawing of the steps when it is opened there.
+function makeHolder(page, tables) {
+  const holder = document.createElement("div");
+  holder.className = "holder";
+  holder.steps = tables.map(parseTable);
+  const open = document.createElement("button");
+  open.type = "button";
+  open.className = "open-view";
+  open.textContent = "图解这一算式";
+  open.addEventListener("click", () => openView(page, holder, true));
+  holder.append(open);
+  if (page.stepsOn)
+    buildTables(holder);
+  page.latest = holder;
+  if (page.viewOn)
+    openView(page, holder, false);
+  return holder;
 }
 
-// Text goes on in the same span while the kind stays the same.
-function appendText(transcript, kind, text) {
-  if (text === "")
-    return;
-  const line = transcript.querySelector("input");
-  const last = line !== null ? line.previousSibling : transcript.lastChild;
-  if (last !== null && last.className === kind) {
-    last.textContent += text;
-    return;
-  }
-  const span = document.createElement("span");
-  span.className = kind;
-  span.textContent = text;
-  append(transcript, span);
+function buildTables(holder) {
+  if (holder.built)
+    return false;
+  holder.built = true;
+  holder.classList.add("built");
+  const box = document.createElement("div");
+  box.className = "tables";
+  for (const data of holder.steps)
+    box.append(tableElement(data));
+  holder.prepend(box);
+  return true;
 }
+
+// ---- The drawing of the steps ----
+
+// One drawing at a time, under the expression it shows.
+function makeView(page) {
+  const view = document.createElement("section");
+  view.className = "view";
+  view.setAttribute("aria-label", "图解");
+  view.innerHTML = `
+    <p class="view-title"></p>
+    <p class="expression" aria-label="算式"></p>
+    <div class="stacks"></div>
+    <p class="postfix"></p>
+    <p class="say" aria-live="polite"></p>
+    <p class="ending"></p>
+    <div class="controls">
+      <button type="button" class="previous" aria-label="上一步">◀</button>
+      <button type="button" class="play">播放</button>
+      <button type="button" class="next" aria-label="下一步">▶</button>
+      <input type="range" class="slider" min="0" value="0" aria-label="步骤">
+      <span class="count"></span>
+    </div>`;
+  const state = { page, view, holder: null, steps: [], at: 0, timer: null };
+  const $ = (selector) => view.querySelector(selector);
+  $(".previous").addEventListener("click", () => showStep(state, state.at - 1));
+  $(".next").addEventListener("click", () => showStep(state, state.at + 1));
+  $(".slider").addEventListener("input", (event) => showStep(state, Number(event.target.value)));
+  $(".play").addEventListener("click", () => play(state, state.timer === null));
+  return state;
+}
+
+function openView(page, holder, focus) {
+  const state = page.view;
+  play(state, false);
+  if (state.holder !== null)
+    state.holder.classList.remove("viewing");
+  state.holder = holder;
+  holder.classList.add("viewing");
+  holder.append(state.view);
+  state.steps = [];
+  holder.steps.forEach((table, t) => table.rows.forEach((_, r) => state.steps.push([t, r])));
+  const slider = state.view.querySelector(".slider");
+  slider.max = Math.max(state.steps.length - 1, 0);
+  showStep(state, 0);
+  if (focus)
+    state.view.querySelector(".next").focus();
+  else if (page.viewOn)
+    state.view.scrollIntoView({ block: "nearest" });
+}
+
+function play(state, on) {
+  const button = state.view.querySelector(".play");
+  clearInterval(state.timer);
+  state.timer = null;
+  button.textContent = "播放";
+  if (!on)
+    return;
+  if (state.at >= state.steps.length - 1)
+    showStep(state, 0);
+  button.textContent = "暂停";
+  state.timer = setInterval(() => {
+    if (state.at >= state.steps.length - 1)
+      play(state, false);
+    else
+      showStep(state, state.at + 1);
+  }, 1000);
+}
+
+function element(tag, className, text) {
+  const node = document.createElement(tag);
+  node.className = className;
+  node.textContent = text;
+  return node;
+}
+
+// A stack's cell, bottom to top, as boxes with the top one uppermost; a
+// deep stack shows its top boxes above the ellipsis, as the table does.
+function drawStack(heading, cell, ellipsis) {
+  const shown = 10;
+  let entries = cell.split(" ").filter((entry) => entry !== "");
+  if (entries.length > shown)
+    entries = [ellipsis, ...entries.slice(-shown + 1)];
+  const figure = element("figure", "stack", "");
+  const boxes = element("ol", "boxes", "");
+  boxes.setAttribute("aria-label", heading);
+  entries.forEach((entry, at) => {
+    const box = element("li", entry === ellipsis ? "box more" : "box", entry);
+    if (at === entries.length - 1)
+      box.classList.add("top");
+    boxes.append(box);
+  });
+  if (entries.length === 0)
+    boxes.append(element("li", "box empty", "空"));
+  figure.append(boxes, element("figcaption", "", heading));
+  return figure;
+}
+
+// The sentence of a step, told from its row: what was read, each other
+// cell under its heading, and what went onto a stack.
+function sentence(table, r) {
+  const row = table.rows[r];
+  const before = r > 0 ? table.rows[r - 1] : null;
+  const parts = [];
+  let read = "";
+  [...table.kinds].forEach((kind, c) => {
+    const cell = row[c] || "";
+    if (kind === "r") {
+      read = cell;
+      parts.push(cell !== "" ? "读入 " + cell : "输入结束");
+    } else if (kind === "c" && cell !== "") {
+      parts.push(table.headings[c] + " " + cell);
+    } else if (kind === "k" && read !== "") {
+      const entries = cell.split(" ");
+      const was = before !== null ? before[c] : "";
+      if (entries[entries.length - 1] === read && cell !== was)
+        parts.push(read + " 入" + table.headings[c]);
+    }
+  });
+  return "第 " + row[[...table.kinds].indexOf("s")] + " 步：" + parts.join("，") + "。";
+}
+
+function showStep(state, at) {
+  if (state.steps.length === 0)
+    return;
+  at = Math.min(Math.max(at, 0), state.steps.length - 1);
+  state.at = at;
+  const [t, r] = state.steps[at];
+  const table = state.holder.steps[t];
+  const row = table.rows[r];
+  const kinds = [...table.kinds];
+  const ellipsis = "…";
+  const $ = (selector) => state.view.querySelector(selector);
+  $(".view-title").textContent = table.title;
+
+  // The symbols read, with this step's marked; a long expression shows
+  // those around it.
+  const read = kinds.indexOf("r");
+  const expression = $(".expression");
+  expression.replaceChildren();
+  const from = Math.max(r - 24, 0), to = Math.min(r + 24, table.rows.length);
+  if (from > 0)
+    expression.append(element("span", "symbol more", ellipsis));
+  for (let s = from; s < to; s++) {
+    const symbol = table.rows[s][read];
+    if (symbol === "")
+      continue;
+    const node = element(s === r ? "mark" : "span", s < r ? "symbol done" : "symbol", symbol);
+    expression.append(node);
+  }
+  if (to < table.rows.length || table.note !== "")
+    expression.append(element("span", "symbol more", ellipsis));
+
+  const stacks = $(".stacks");
+  stacks.replaceChildren();
+  kinds.forEach((kind, c) => {
+    if (kind === "k")
+      stacks.append(drawStack(table.headings[c], row[c], ellipsis));
+  });
+  const postfixColumn = kinds.indexOf("p");
+  const postfix = postfixColumn >= 0 ? row[postfixColumn] : table.postfix[r];
+  const postfixLine = $(".postfix");
+  postfixLine.hidden = postfix === undefined;
+  if (postfix !== undefined) {
+    const label = postfixColumn >= 0 ? table.headings[postfixColumn] : "后缀式";
+    postfixLine.replaceChildren(element("span", "label", label + "："),
+                                element("span", "form", postfix));
+  }
+  $(".say").textContent = sentence(table, r);
+  const last = r === table.rows.length - 1;
+  const endings = last ? [table.note, ...table.endings].filter((text) => text !== "") : [];
+  $(".ending").textContent = endings.join("　");
+  $(".ending").hidden = endings.length === 0;
+  $(".slider").value = at;
+  $(".count").textContent = (at + 1) + " / " + state.steps.length;
+  $(".previous").disabled = at === 0;
+  $(".next").disabled = at === state.steps.length - 1;
+}
+
+// ---- The calculators ----
 
 // Up and Down walk through the lines entered before, as at a console.
 function keepHistory(input) {
@@ -106,17 +524,36 @@ function keepHistory(input) {
   };
 }
 
+// The sink of a transcript: what the calculator writes, and the tables of
+// each expression, which go under it together.
+function transcriptSink(page, t) {
+  const decoder = new TextDecoder("utf-8");
+  const sink = {
+    write(bytes) {
+      const text = decoder.decode(bytes, { stream: true });
+      enqueue(page.queue, text.length, () => addText(t, "out", text));
+    },
+    tables(tables) {
+      enqueue(page.queue, 0, () => putBetween(t, makeHolder(page, tables)));
+    },
+    table(table) { sink.tables([table]); },
+  };
+  return sink;
+}
+
 // The advanced calculator runs as one session that waits for each line in
 // its read, like a console program on a pipe. Ctrl-D on an empty line is
-// the end of input; Enter after that starts a new session.
-function advancedCalculator(Module, setSink) {
+// the end of input; then Enter or the button starts a new session, below.
+function advancedCalculator(page) {
+  const Module = page.Module;
   const transcript = document.getElementById("advanced-transcript");
   const input = document.getElementById("advanced-line");
+  const ended = document.getElementById("advanced-ended");
   const remember = keepHistory(input);
   let pending = [];     // byte chunks typed and not yet read; an empty one ends the input
   let waiting = null;   // the calculator's read, when it waits
   let running = false;
-  let sink = null;
+  let t = null;
   let session = 0;      // the C++ side's record of the session
 
   function give(bytes) {
@@ -137,31 +574,57 @@ function advancedCalculator(Module, setSink) {
     return chunk.subarray(0, size);
   }
   function start() {
-    while (transcript.firstChild !== input)
-      transcript.firstChild.remove();
+    ended.hidden = true;
+    input.placeholder = "";
     pending = [];
     running = true;
+    if (t !== null) {
+      endTranscript(t);
+      transcript.append(element("hr", "session", ""));
+    }
     Module.ccall("web_advanced", "number", [], [], { async: true }).then(() => {
       running = false;
-      input.placeholder = "⏎";
+      whenShown(page.queue, () => {
+        ended.hidden = false;
+        input.placeholder = "按 Enter 开始新的会话";
+      });
     });
   }
+  document.getElementById("new-session").addEventListener("click", () => {
+    start();
+    input.focus();
+  });
 
   // At the start of a session, where it keeps its tables of steps and the
   // prompt that asks for each expression.
   Module.pageSession = (record, prompt) => {
     session = record;
-    sink = transcriptSink(transcript, prompt);
-    setSink(sink);
+    t = makeTranscript(transcript, input, prompt);
+    page.setSink(transcriptSink(page, t));
   };
   Module.pageRead = (size) => {
     // Once the calculator has stopped to wait, the tables of the steps it
-    // has taken since the last wait.
-    queueMicrotask(() => Module._web_tables(session));
+    // has taken since the last wait, and all it wrote, shown.
+    queueMicrotask(() => {
+      Module._web_tables(session);
+      whenShown(page.queue, () => {
+        fitBoxes(t);
+        if (pending.length === 0)
+          scrollToEnd();
+      });
+    });
+    // More of a long input: the browser gets its turn first, to show what
+    // has been written so far and to answer the reader.
     if (pending.length > 0)
-      return Promise.resolve(take(size));
-    input.scrollIntoView({ block: "nearest" });
+      return new Promise((resolve) => setTimeout(() => resolve(take(size)), 0));
     return new Promise((resolve) => { waiting = { resolve, size }; });
+  };
+  const enter = (line) => {
+    if (!running)
+      start();
+    remember(line);
+    addText(t, "typed", line + "\n");
+    give(encoder.encode(line + "\n"));
   };
   input.addEventListener("keydown", (event) => {
     if (event.key === "d" && event.ctrlKey && input.value === "" && running) {
@@ -169,83 +632,165 @@ function advancedCalculator(Module, setSink) {
       give(new Uint8Array(0));
     } else if (event.key === "Enter") {
       event.preventDefault();
-      if (!running) {
-        input.placeholder = "";
-        start();
-      }
       const line = input.value;
       input.value = "";
-      remember(line);
-      appendText(transcript, "typed", line + "\n");
-      give(encoder.encode(line + "\n"));
+      enter(line);
     }
   });
   start();
   input.disabled = false;
-  return input;
+  return { input, enter };
 }
 
 // The basic calculator takes one expression at a time: exactly the text
 // typed, which ends at '#' or at its end.
-function basicCalculator(Module, setSink) {
+function basicCalculator(page) {
+  const Module = page.Module;
   const log = document.getElementById("basic-log");
   const input = document.getElementById("basic-line");
   const remember = keepHistory(input);
+  const entries = makeSections(log);
+  const enter = (line) => {
+    remember(line);
+    const entry = document.createElement("div");
+    entry.className = "entry transcript";
+    addToSections(entries, entry);
+    const t = makeTranscript(entry);
+    addText(t, "typed", line + "\n");
+    const bytes = encoder.encode(line);
+    const data = Module._malloc(bytes.length + 1);
+    Module.HEAPU8.set(bytes, data);
+    const sink = transcriptSink(page, t);
+    const tables = [];
+    const restore = page.setSink({ write: sink.write, table: (table) => tables.push(table) });
+    Module._web_basic(data, bytes.length);
+    page.setSink(restore);
+    Module._free(data);
+    if (tables.length > 0)
+      sink.tables(tables);
+    whenShown(page.queue, scrollToEnd);
+  };
   input.addEventListener("keydown", (event) => {
     if (event.key !== "Enter")
       return;
     event.preventDefault();
     const line = input.value;
     input.value = "";
-    remember(line);
-    const entry = document.createElement("div");
-    entry.className = "entry transcript";
-    appendText(entry, "typed", line + "\n");
-    log.append(entry);
-    const bytes = encoder.encode(line);
-    const data = Module._malloc(bytes.length + 1);
-    Module.HEAPU8.set(bytes, data);
-    const restore = setSink(transcriptSink(entry));
-    Module._web_basic(data, bytes.length);
-    setSink(restore);
-    Module._free(data);
-    input.scrollIntoView({ block: "nearest" });
+    enter(line);
   });
   input.disabled = false;
-  return input;
+  return { input, enter };
 }
 
-function showCalculator(inputs) {
+// To the newest output and the line to type on, at the bottom.
+function scrollToEnd() {
+  window.scrollTo(0, document.documentElement.scrollHeight);
+}
+
+function showCalculator(page) {
   const chosen = document.querySelector("input[name=calculator]:checked").value;
   for (const name of ["advanced", "basic"])
     document.getElementById(name).hidden = name !== chosen;
-  inputs[chosen].focus();
+  page.calculators[chosen].input.focus();
+}
+
+// A link to a worked example: "#advanced=" or "#basic=" and the expression,
+// URI-encoded. It is entered as if typed, line by line, and its steps drawn.
+function followLink(page) {
+  const match = /^#(advanced|basic)=(.*)$/s.exec(location.hash);
+  if (match === null)
+    return;
+  let text;
+  try {
+    text = decodeURIComponent(match[2]);
+  } catch {
+    text = match[2];  // not valid percent-encoding: the characters as they are
+  }
+  document.querySelector(`input[name=calculator][value=${match[1]}]`).checked = true;
+  showCalculator(page);
+  const switchView = document.getElementById("view");
+  if (!switchView.checked) {
+    switchView.checked = true;
+    switchView.dispatchEvent(new Event("change"));
+  }
+  for (const line of text.split(/\r?\n/))
+    page.calculators[match[1]].enter(line);
 }
 
 var Module = {
   onRuntimeInitialized() {
     let sink = null;
-    // Returns the sink it replaces.
-    const setSink = (next) => { const old = sink; sink = next; return old; };
-    Module.pageTable = (title, tsv, note) => sink.table(stepTable(title, tsv, note));
+    const page = {
+      Module,
+      queue: makeQueue(),
+      // Returns the sink it replaces.
+      setSink(next) { const old = sink; sink = next; return old; },
+      stepsOn: false,
+      viewOn: false,
+      latest: null,
+      // Tables made for the holders that come near the window: those of
+      // the expressions before the switch showed them.
+      observer: new IntersectionObserver((entries, observer) => {
+        for (const entry of entries)
+          if (entry.isIntersecting) {
+            observer.unobserve(entry.target);
+            buildTables(entry.target);
+          }
+      }, { rootMargin: "600px 0px" }),
+    };
+    page.view = makeView(page);
+    Module.pageTable = (title, tsv, note, kinds, postfix) =>
+      sink.table({ title, tsv, note, kinds, postfix });
     Module.pageWrite = (fd, bytes) => {
       if (fd === 1)
         sink.write(bytes);
       else
         Module.printErr(new TextDecoder().decode(bytes));
     };
-    const inputs = {
-      advanced: advancedCalculator(Module, setSink),
-      basic: basicCalculator(Module, setSink),
+    page.calculators = {
+      advanced: advancedCalculator(page),
+      basic: basicCalculator(page),
     };
     for (const radio of document.querySelectorAll("input[name=calculator]"))
-      radio.addEventListener("change", () => showCalculator(inputs));
+      radio.addEventListener("change", () => showCalculator(page));
     // The tables are always kept; the switch shows or hides them.
     const steps = document.getElementById("steps");
-    const showSteps = () => document.body.classList.toggle("steps", steps.checked);
+    const showSteps = () => {
+      page.stepsOn = steps.checked;
+      document.body.classList.toggle("steps", steps.checked);
+      page.observer.disconnect();
+      if (steps.checked)
+        for (const holder of document.querySelectorAll(".holder:not(.built)"))
+          page.observer.observe(holder);
+    };
     steps.addEventListener("change", showSteps);
     showSteps();
-    showCalculator(inputs);
+    const view = document.getElementById("view");
+    const showView = () => {
+      page.viewOn = view.checked;
+      document.body.classList.toggle("viewing", view.checked);
+      if (!view.checked)
+        play(page.view, false);
+      else if (page.latest !== null && page.view.holder !== page.latest)
+        openView(page, page.latest, false);
+    };
+    view.addEventListener("change", showView);
+    showView();
+    // Left and Right step through the drawing when no line has the focus.
+    document.addEventListener("keydown", (event) => {
+      const target = event.target;
+      if (!page.viewOn || page.view.holder === null || event.altKey || event.ctrlKey ||
+          event.metaKey || (target.tagName === "INPUT" && target.type !== "checkbox" &&
+                            target.type !== "radio"))
+        return;
+      if (event.key === "ArrowLeft" || event.key === "ArrowRight") {
+        event.preventDefault();
+        showStep(page.view, page.view.at + (event.key === "ArrowLeft" ? -1 : 1));
+      }
+    });
+    showCalculator(page);
+    followLink(page);
+    window.addEventListener("hashchange", () => followLink(page));
     document.body.dataset.ready = performance.now().toFixed(0);
   },
   // What the C library writes to standard error shows in the page too.
