@@ -1,6 +1,7 @@
 // The encodings the texts can be written in, and the choice between them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,3 +23,7 @@ bool gbk_from_code_point(uint32_t code_point, uint16_t *gbk);
 
 // Our own texts are valid UTF-8; they come out in the chosen encoding.
 std::string encode_text(const char *utf8, text_encoding encoding);
+
+// As encode_text, into `buffer`, which has room for the UTF-8 text (an
+// encoded text is never longer); returns the length. Takes no memory.
+size_t encode_text_into(const char *utf8, text_encoding encoding, char *buffer);

@@ -221,10 +221,11 @@ bool reader_fill(reader *r)
         return false;
     }
     if (r->editor != nullptr) {
-        bool interrupted = false;
+        line_read how;
         std::string_view line =
-            line_editor_read(r->editor, continues ? r->continuation : r->prompt, &interrupted);
-        if (interrupted) {
+            line_editor_read(r->editor, continues ? r->continuation : r->prompt, &how);
+        r->failed = how == line_read::failed;
+        if (how == line_read::interrupted) {
             if (!continues && line.empty())
                 line_editor_end_by_interrupt(r->editor);
             r->interrupted = true;
