@@ -138,8 +138,9 @@ struct program_state {
 };
 
 // Reads the lines through the line editor when both streams are a
-// terminal. An editor that cannot be set up, even for want of memory, is
-// done without: the terminal's own line input still works.
+// terminal. An editor that cannot be set up is done without, the
+// terminal's own line input still works; memory that runs out meanwhile
+// ends the run, as anywhere else.
 void open_input(program_state *state)
 {
     state->in = std::make_unique_for_overwrite<reader>();
