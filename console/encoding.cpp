@@ -230,17 +230,38 @@ const gbk_pair gbk_table[] = {
 
 }  // namespace
 
-text_encoding encoding_for_codeset(const char *codeset)
+namespace {
+
+// The first `length` bytes of `codeset` name the codeset `name` (lower
+// case, without '-' and '_') in any letter case and with any '-' or '_'.
+// Compared in place: the encoding is found before there is memory to spare.
+bool codeset_is(const char *codeset, size_t length, const char *name)
+{
+    for (size_t i = 0; i < length; i++) {
+        char c = codeset[i];
+        if (c == '-' || c == '_')
+            continue;
+        if (*name == '\0' || std::tolower(static_cast<unsigned char>(c)) != *name)
+            return false;
+        name++;
+    }
+    return *name == '\0';
+}
+
+text_encoding encoding_for_codeset_prefix(const char *codeset, size_t length)
 {
     static const char *const gbk_family[] = {"gbk", "gb2312", "gb18030", "cp936", "euccn"};
-    std::string folded;
-    for (const char *c = codeset; c != nullptr && *c != '\0'; c++)
-        if (*c != '-' && *c != '_')
-            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     for (const char *name : gbk_family)
-        if (folded == name)
+        if (codeset_is(codeset, length, name))
             return text_encoding::gbk;
     return text_encoding::utf8;
+}
+
+}  // namespace
+
+text_encoding encoding_for_codeset(const char *codeset)
+{
+    return encoding_for_codeset_prefix(codeset, codeset != nullptr ? std::strlen(codeset) : 0);
 }
 
 text_encoding encoding_for_locale_name(const char *name)
@@ -248,8 +269,7 @@ text_encoding encoding_for_locale_name(const char *name)
     const char *dot = name != nullptr ? std::strchr(name, '.') : nullptr;
     if (dot == nullptr)
         return text_encoding::utf8;
-    std::string codeset(dot + 1, std::strcspn(dot + 1, "@"));
-    return encoding_for_codeset(codeset.c_str());
+    return encoding_for_codeset_prefix(dot + 1, std::strcspn(dot + 1, "@"));
 }
 
 uint32_t utf8_decode(std::string_view text, size_t *size)
@@ -276,22 +296,34 @@ bool gbk_from_code_point(uint32_t code_point, uint16_t *gbk)
     return true;
 }
 
-std::string encode_text(const char *utf8, text_encoding encoding)
+size_t encode_text_into(const char *utf8, text_encoding encoding, char *buffer)
 {
-    if (encoding == text_encoding::utf8)
-        return utf8;
-    std::string out;
-    for (std::string_view rest = utf8; !rest.empty();) {
+    size_t length = std::strlen(utf8);
+    if (encoding == text_encoding::utf8) {
+        std::memcpy(buffer, utf8, length);
+        return length;
+    }
+    char *out = buffer;
+    for (std::string_view rest(utf8, length); !rest.empty();) {
         size_t size;
         uint32_t cp = utf8_decode(rest, &size);
         rest.remove_prefix(size);
         uint16_t gbk = 0;
-        if (cp < 0x80)
-            out += static_cast<char>(cp);
-        else if (gbk_from_code_point(cp, &gbk))
-            out += {static_cast<char>(gbk >> 8), static_cast<char>(gbk & 0xFF)};
-        else
-            out += '?';
+        if (cp < 0x80) {
+            *out++ = static_cast<char>(cp);
+        } else if (gbk_from_code_point(cp, &gbk)) {
+            *out++ = static_cast<char>(gbk >> 8);
+            *out++ = static_cast<char>(gbk & 0xFF);
+        } else {
+            *out++ = '?';
+        }
     }
+    return static_cast<size_t>(out - buffer);
+}
+
+std::string encode_text(const char *utf8, text_encoding encoding)
+{
+    std::string out(std::strlen(utf8), '\0');
+    out.resize(encode_text_into(utf8, encoding, out.data()));
     return out;
 }

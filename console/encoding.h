@@ -1,6 +1,7 @@
 // The encodings the texts can be written in, and the choice between them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstddef>
 #include <string>
@@ -29,3 +30,7 @@ uint32_t utf8_decode(std::string_view text, size_t *size);
 
 // Our own texts are valid UTF-8; they come out in the chosen encoding.
 std::string encode_text(const char *utf8, text_encoding encoding);
+
+// As encode_text, into `buffer`, which has room for the UTF-8 text (an
+// encoded text is never longer); returns the length. Takes no memory.
+size_t encode_text_into(const char *utf8, text_encoding encoding, char *buffer);

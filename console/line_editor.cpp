@@ -1,5 +1,7 @@
 #include "line_editor.h"
 
+#include "texts.h"
+
 #ifdef MORVEL_HAVE_LIBEDIT
 
 #include <histedit.h>
@@ -12,10 +14,13 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <new>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <strings.h>
 
 namespace {
@@ -24,8 +29,9 @@ namespace {
 // terminal is put back as it was found first.
 const int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
                               SIGPIPE, SIGABRT, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
-// And those that tell of a new window size and of Ctrl-Z.
-const int other_signals[] = {SIGWINCH, SIGTSTP};
+// And those that tell of a new window size, of Ctrl-Z and of going on
+// after a stop.
+const int other_signals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 const size_t signal_count = std::size(ending_signals) + std::size(other_signals);
 
 int handled_signal(size_t i)
@@ -34,10 +40,13 @@ int handled_signal(size_t i)
     return i < ending ? ending_signals[i] : other_signals[i - ending];
 }
 
-// What the signal handlers see. A handler can reach nothing else, so this
-// one record is shared with them.
+// What the signal handlers and the allocation hook below see. They can
+// reach nothing else, so this one record is shared with them.
 struct signal_state {
     termios modes;                           // the terminal as it was found
+    termios editing;                         // and as the editor sets it
+    volatile sig_atomic_t editing_known;
+    volatile sig_atomic_t in_library;        // libedit or terminfo is at work
     volatile sig_atomic_t reading;           // a line is being edited: the terminal is raw
     volatile sig_atomic_t catch_interrupts;  // Ctrl-C ends the read, not the program
     volatile sig_atomic_t interrupted;
@@ -69,20 +78,35 @@ void act_by_default(int sig)
     raise(sig);
 }
 
-// Ctrl-Z: stopped with the terminal as it was found, and editing again
-// when continued.
+// The editor's terminal modes, for going on after a stop.
+void note_editing_modes()
+{
+    if (!signals_seen.editing_known) {
+        tcgetattr(STDIN_FILENO, &signals_seen.editing);
+        signals_seen.editing_known = 1;
+    }
+}
+
+// Ctrl-Z: stopped with the terminal as it was found; continue_editing()
+// puts the editing back.
 void stop(int sig)
 {
-    termios editing;
-    bool reading = signals_seen.reading;
-    if (reading) {
-        tcgetattr(STDIN_FILENO, &editing);
+    if (signals_seen.reading) {
+        note_editing_modes();
         tcsetattr(STDIN_FILENO, TCSANOW, &signals_seen.modes);
     }
     act_by_default(sig);  // stops here until continued
     catch_signal(sig);
-    if (reading) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &editing);
+}
+
+// After any stop, by Ctrl-Z or by a signal that cannot be caught, the
+// shell may have changed the terminal's modes: the editor's are set again,
+// or the terminal would echo each key beside the editor, and the line is
+// redrawn once.
+void continue_editing()
+{
+    if (signals_seen.reading && signals_seen.editing_known) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &signals_seen.editing);
         signals_seen.continued = 1;
     }
 }
@@ -100,6 +124,10 @@ void on_signal(int sig)
         stop(sig);
         return;
     }
+    if (sig == SIGCONT) {
+        continue_editing();
+        return;
+    }
     if (sig == SIGINT && signals_seen.catch_interrupts && signals_seen.reading) {
         signals_seen.interrupted = 1;
         return;
@@ -111,7 +139,88 @@ void on_signal(int sig)
     act_by_default(sig);
 }
 
+// The terminfo library under libedit does not check all its allocations
+// either, and ends the program itself when it finds memory short: the
+// message is given then too.
+void at_exit()
+{
+    if (signals_seen.in_library)
+        report_out_of_memory(nullptr, text_encoding::utf8);
+}
+
+// Marks the calls into the libraries.
+struct library_call {
+    library_call() { signals_seen.in_library = 1; }
+    ~library_call() { signals_seen.in_library = 0; }
+};
+
 }  // namespace
+
+#ifdef MORVEL_CHECK_LIBRARY_ALLOCATIONS
+namespace {
+
+// libedit, and the terminfo library under it, do not all check that
+// memory was there: some go on with a null pointer, and terminfo ends the
+// program itself. So memory that runs out while they are at work ends the
+// program here, with the terminal put back and the message that says so,
+// in UTF-8, the only locale the editor runs in.
+[[noreturn]] void library_out_of_memory()
+{
+    if (signals_seen.reading)
+        tcsetattr(STDIN_FILENO, TCSANOW, &signals_seen.modes);
+    report_out_of_memory(nullptr, text_encoding::utf8);
+    _exit(1);
+}
+
+void *checked(void *memory, bool wanted)
+{
+    if (memory == nullptr && wanted && signals_seen.in_library)
+        library_out_of_memory();
+    return memory;
+}
+
+}  // namespace
+
+// The linker sends libedit's calls of these here (see CMakeLists.txt).
+extern "C" {
+void *__real_malloc(size_t size);
+void *__real_calloc(size_t count, size_t size);
+void *__real_realloc(void *memory, size_t size);
+char *__real_strdup(const char *text);
+wchar_t *__real_wcsdup(const wchar_t *text);
+
+void *__wrap_malloc(size_t size)
+{
+    return checked(__real_malloc(size), size != 0);
+}
+
+void *__wrap_calloc(size_t count, size_t size)
+{
+    return checked(__real_calloc(count, size), count != 0 && size != 0);
+}
+
+void *__wrap_realloc(void *memory, size_t size)
+{
+    return checked(__real_realloc(memory, size), size != 0);
+}
+
+char *__wrap_strdup(const char *text)
+{
+    return static_cast<char *>(checked(__real_strdup(text), true));
+}
+
+wchar_t *__wrap_wcsdup(const wchar_t *text)
+{
+    return static_cast<wchar_t *>(checked(__real_wcsdup(text), true));
+}
+}
+#endif
+
+// History keeps the last lines entered, in wide characters, but not a
+// line longer than this: a few such lines would hold more memory than all
+// the rest of the program, and nobody recalls one to edit it.
+constexpr int history_lines = 1000;
+constexpr size_t history_line_length = 4096;
 
 struct line_editor {
     EditLine *edit;
@@ -120,6 +229,8 @@ struct line_editor {
     std::string text;                   // the last line read, as bytes
     unsigned char pending[MB_LEN_MAX];  // bytes read that make no character yet
     size_t pending_count;
+    int read_error;                     // errno of a read that failed, else 0
+    bool input_ended;                   // a read found the end of input
     struct sigaction old_actions[signal_count];
 };
 
@@ -175,6 +286,7 @@ bool take_character(line_editor *editor, wchar_t *c, bool at_end)
 int editor_getc(EditLine *edit, wchar_t *c)
 {
     line_editor *editor = editor_of(edit);
+    note_editing_modes();  // the editor has set them by now
     for (;;) {
         if (take_character(editor, c, false))
             return 1;
@@ -195,6 +307,9 @@ int editor_getc(EditLine *edit, wchar_t *c)
         } else {
             if (take_character(editor, c, true))
                 return 1;
+            if (got < 0)
+                editor->read_error = errno;
+            editor->input_ended = got == 0;
             return got == 0 ? 0 : -1;
         }
     }
@@ -226,6 +341,23 @@ void restore_handlers(line_editor *editor)
 
 }  // namespace
 
+namespace {
+
+// An editor that did not come up is let go, and the terminal is read
+// without it; the program's locale goes back to "C", which it ran in.
+line_editor *give_up(line_editor *editor)
+{
+    if (editor != nullptr && editor->edit != nullptr)
+        el_end(editor->edit);
+    if (editor != nullptr && editor->history != nullptr)
+        history_wend(editor->history);
+    delete editor;
+    std::setlocale(LC_CTYPE, "C");
+    return nullptr;
+}
+
+}  // namespace
+
 line_editor *line_editor_open()
 {
     if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1)
@@ -236,18 +368,33 @@ line_editor *line_editor_open()
     // The editor measures and redraws the prompt in the terminal's own
     // character set. Numbers do not depend on it: they are read and
     // printed by the program itself, never through the locale.
-    const char *current = std::setlocale(LC_CTYPE, nullptr);
-    std::string saved = current != nullptr ? current : "C";
-    if (std::setlocale(LC_CTYPE, "") == nullptr || !locale_is_utf8()) {
-        std::setlocale(LC_CTYPE, saved.c_str());
+    if (std::setlocale(LC_CTYPE, "") == nullptr)
         return nullptr;
-    }
-    signals_seen.modes = modes;
+    if (!locale_is_utf8())
+        return give_up(nullptr);
+    // The C library loads its converter for the locale on first use, with
+    // memory that the editor does not check it got: loaded here, a failure
+    // is seen.
+    wchar_t probe[2];
+    if (std::mbstowcs(probe, "\u4E2D", 2) != 1 || probe[0] != 0x4E2D)
+        throw std::bad_alloc();
+    // The terminfo library under libedit does not check all its
+    // allocations, and they cannot be checked from here: so about what the
+    // two need is asked for first, and memory that is short is found here.
+    void *reserve = std::malloc(256 << 10);
+    if (reserve == nullptr)
+        throw std::bad_alloc();
+    std::free(reserve);
     auto *editor = new line_editor{};
+    std::atexit(at_exit);
+    library_call call;
     editor->history = history_winit();
     editor->edit = el_init("morvel", stdin, stdout, stderr);
+    if (editor->history == nullptr || editor->edit == nullptr)
+        return give_up(editor);
+    signals_seen.modes = modes;
     HistEventW event;
-    history_w(editor->history, &event, H_SETSIZE, 1000);
+    history_w(editor->history, &event, H_SETSIZE, history_lines);
     el_set(editor->edit, EL_CLIENTDATA, editor);
     el_set(editor->edit, EL_EDITOR, "emacs");
     el_set(editor->edit, EL_SIGNAL, 0);  // signals are handled here, see on_signal
@@ -259,24 +406,40 @@ line_editor *line_editor_open()
     return editor;
 }
 
-std::string_view line_editor_read(line_editor *editor, std::string_view prompt, bool *interrupted)
+std::string_view line_editor_read(line_editor *editor, std::string_view prompt, line_read *how)
 {
     editor->prompt = prompt;
+    editor->read_error = 0;
+    editor->input_ended = false;
     signals_seen.interrupted = 0;
     signals_seen.reading = 1;
     int length = 0;
-    const wchar_t *line = el_wgets(editor->edit, &length);
+    const wchar_t *line;
+    {
+        library_call call;
+        line = el_wgets(editor->edit, &length);
+    }
     signals_seen.reading = 0;
-    *interrupted = line == nullptr && signals_seen.interrupted;
-    if (*interrupted) {
+    *how = line != nullptr                ? line_read::line
+           : signals_seen.interrupted     ? line_read::interrupted
+           : editor->read_error != 0      ? line_read::failed
+                                          : line_read::end_of_input;
+    // Ctrl-D on an empty line is shown as "^D"; taken back, what the
+    // program writes next starts the line instead of following it.
+    if (*how == line_read::end_of_input && !editor->input_ended)
+        (void)!write(STDOUT_FILENO, "\b\b  \b\b", 6);
+    if (*how == line_read::interrupted) {
         editor->pending_count = 0;  // half a character typed goes with the line
         const LineInfoW *info = el_wline(editor->edit);
         line = info->buffer;
         length = static_cast<int>(info->lastchar - info->buffer);
     }
-    if (line == nullptr || length <= 0)
+    if (line == nullptr || length <= 0) {
+        if (*how == line_read::line)
+            *how = line_read::end_of_input;
         return {};
-    std::wstring wide(line, static_cast<size_t>(length));
+    }
+    std::wstring_view wide(line, static_cast<size_t>(length));
     editor->text.clear();
     for (wchar_t c : wide) {
         if (is_stand_in(c)) {
@@ -289,10 +452,12 @@ std::string_view line_editor_read(line_editor *editor, std::string_view prompt, 
         if (n != static_cast<size_t>(-1))
             editor->text.append(bytes, n);
     }
-    std::wstring entry = wide.substr(0, wide.find(L'\n'));
-    if (!*interrupted && !entry.empty()) {
+    std::wstring_view entry = wide.substr(0, wide.find(L'\n'));
+    if (*how == line_read::line && !entry.empty() && entry.size() <= history_line_length) {
+        std::wstring kept(entry);
         HistEventW event;
-        history_w(editor->history, &event, H_ENTER, entry.c_str());
+        library_call call;
+        history_w(editor->history, &event, H_ENTER, kept.c_str());
     }
     return editor->text;
 }
@@ -331,9 +496,9 @@ line_editor *line_editor_open()
     return nullptr;
 }
 
-std::string_view line_editor_read(line_editor *, std::string_view, bool *interrupted)
+std::string_view line_editor_read(line_editor *, std::string_view, line_read *how)
 {
-    *interrupted = false;
+    *how = line_read::end_of_input;
     return {};
 }
 

@@ -9,14 +9,19 @@ struct line_editor;
 
 // An editor when standard input and output are both terminals, the locale
 // is one the editor passes every byte through in (UTF-8), and the platform
-// has no editing of its own; otherwise nullptr, and nothing changes.
+// has no editing of its own; otherwise, and when it cannot be set up (as
+// for want of memory), nullptr, and nothing changes.
 line_editor *line_editor_open();
 
+// How a read through the editor ended.
+enum class line_read { line, end_of_input, interrupted, failed };
+
 // One line as finally edited, with its line feed, after `prompt`; the text
-// stays valid until the next call. Empty at the end of input. After Ctrl-C
-// (see line_editor_catch_interrupts), `*interrupted` is set and the text is
-// what was on the line, without a line feed.
-std::string_view line_editor_read(line_editor *editor, std::string_view prompt, bool *interrupted);
+// stays valid until the next call. Empty at the end of input and after a
+// read error, which `*how` tells apart. After Ctrl-C (see
+// line_editor_catch_interrupts) the text is what was on the line, without
+// a line feed. A line longer than 4096 characters is not kept in history.
+std::string_view line_editor_read(line_editor *editor, std::string_view prompt, line_read *how);
 
 // From now on Ctrl-C while a line is read ends that read instead of the
 // program.

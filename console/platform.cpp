@@ -152,23 +152,22 @@ bool name_tells_codeset(const char *name)
 
 }  // namespace
 
-// The codeset of the user's locale; the locale itself is left as it was,
-// so numbers are read and printed as in "C". Loading a locale costs more
-// than a short run's whole work, so that is done only when the name alone
-// does not tell, as with "zh_CN".
+// The codeset of the user's locale. Loading a locale costs more than a
+// short run's whole work, so that is done only when the name alone does
+// not tell, as with "zh_CN"; the program's locale then goes back to "C",
+// which it runs in, so numbers are read and printed as there. Nothing here
+// takes memory that can run short unseen: a locale that cannot be loaded
+// is judged by its name, and the message that memory ran out needs the
+// encoding.
 text_encoding console_encoding()
 {
     const char *name = locale_name_from_environment();
     if (name_tells_codeset(name))
         return encoding_for_locale_name(name);
-    const char *current = std::setlocale(LC_CTYPE, nullptr);
-    std::string saved = current != nullptr ? current : "C";
-    text_encoding encoding;
-    if (std::setlocale(LC_CTYPE, "") != nullptr)
-        encoding = encoding_for_codeset(nl_langinfo(CODESET));
-    else
-        encoding = encoding_for_locale_name(name);
-    std::setlocale(LC_CTYPE, saved.c_str());
+    if (std::setlocale(LC_CTYPE, "") == nullptr)
+        return encoding_for_locale_name(name);
+    text_encoding encoding = encoding_for_codeset(nl_langinfo(CODESET));
+    std::setlocale(LC_CTYPE, "C");
     return encoding;
 }
 

@@ -4,13 +4,16 @@
 #include "platform.h"
 #include "session.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -118,6 +121,63 @@ void end_line_at_terminal(writer *out)
         writer_put_char(out, '\n');
 }
 
+// With memory so short that not even the exception that says so can be
+// made, the C++ runtime ends the program through here; nothing else in it
+// can.
+[[noreturn]] void end_without_memory()
+{
+    report_out_of_memory(nullptr, console_encoding());
+    std::_Exit(1);
+}
+
+// What a run has set up, for the one place that ends it when memory runs
+// out.
+struct program_state {
+    std::unique_ptr<writer> out;
+    std::unique_ptr<reader> in;
+    console_session session;
+    line_editor *editor;
+};
+
+// Reads the lines through the line editor when both streams are a
+// terminal. An editor that cannot be set up is done without, the
+// terminal's own line input still works; memory that runs out meanwhile
+// ends the run, as anywhere else.
+void open_input(program_state *state)
+{
+    state->in.reset(new reader);
+    session_init(&state->session, 0, state->out.get());
+    if (platform_is_terminal(0) && platform_is_terminal(1)) {
+        state->editor = line_editor_open();
+        session_use_terminal(&state->session, state->editor);
+    }
+    session_reader(&state->session, state->in.get());
+}
+
+int run_program(program_state *state, text_encoding encoding, int argc, char **argv,
+                const char *program, text_id help, calculator_run *run)
+{
+    text_set texts;
+    texts_load(&texts, encoding);
+    // The buffers are left as they are (default-initialized, as
+    // make_unique_for_overwrite would leave them, which not every C++
+    // library has): zeroing them costs more than a short run.
+    state->out.reset(new writer);
+    writer_init_fd(state->out.get(), 1);
+    run_options options;
+    int status = handle_arguments(argc, argv, program, help, &texts, state->out.get(), &options);
+    if (platform_is_terminal(1))
+        options.line_width = terminal_line_width;
+    if (status < 0) {
+        open_input(state);
+        status = run(state->in.get(), state->out.get(), &texts, &options);
+        line_editor_close(state->editor);
+        state->editor = nullptr;
+    }
+    end_line_at_terminal(state->out.get());
+    return output_finish(state->out.get(), status, &texts);
+}
+
 }  // namespace
 
 int run_status(writer *out, const text_set *texts, run_end how)
@@ -132,49 +192,44 @@ int run_status(writer *out, const text_set *texts, run_end how)
     return 1;
 }
 
+// Compared in place, with no copy: memory may already be short.
 bool program_started_as(const char *argv0, std::string_view name)
 {
     if (argv0 == nullptr)
         return false;
-    std::string base = argv0;
+    std::string_view base = argv0;
     // npos + 1 is 0: a name without a directory stays whole.
 #ifdef _WIN32
     // File names are case-blind there, and ".exe" may be left out.
-    base.erase(0, base.find_last_of("/\\:") + 1);
-    for (char &c : base)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (base.size() > 4 && base.ends_with(".exe"))
-        base.resize(base.size() - 4);
+    base.remove_prefix(base.find_last_of("/\\:") + 1);
+    auto same = [](std::string_view a, std::string_view b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) ==
+                   std::tolower(static_cast<unsigned char>(y));
+        });
+    };
+    if (base.size() > 4 && same(base.substr(base.size() - 4), ".exe"))
+        base.remove_suffix(4);
+    return same(base, name);
 #else
-    base.erase(0, base.find_last_of('/') + 1);
-#endif
+    base.remove_prefix(base.find_last_of('/') + 1);
     return base == name;
+#endif
 }
 
 int program_main(int argc, char **argv, const char *program, text_id help, calculator_run *run)
 {
-    text_set texts;
-    texts_load(&texts, console_encoding());
-    // The buffers are left as they are (default-initialized, as
-    // make_unique_for_overwrite would leave them, which not every C++
-    // library has): zeroing them costs more than a short run.
-    std::unique_ptr<writer> out(new writer);
-    writer_init_fd(out.get(), 1);
-    run_options options;
-    int status = handle_arguments(argc, argv, program, help, &texts, out.get(), &options);
-    if (platform_is_terminal(1))
-        options.line_width = terminal_line_width;
-    if (status < 0) {
-        console_session session;
-        session_init(&session, 0, out.get());
-        line_editor *editor = line_editor_open();
-        if (platform_is_terminal(0) && platform_is_terminal(1))
-            session_use_terminal(&session, editor);
-        std::unique_ptr<reader> in(new reader);
-        session_reader(&session, in.get());
-        status = run(in.get(), out.get(), &texts, &options);
-        line_editor_close(editor);
+    // Found with no memory taken: the message that memory ran out needs it.
+    text_encoding encoding = console_encoding();
+    std::set_terminate(end_without_memory);
+    program_state state{};
+    // Every allocation of a run happens in here, so memory that runs out
+    // anywhere ends the run with the message and status 1, the terminal
+    // put back first.
+    try {
+        return run_program(&state, encoding, argc, argv, program, help, run);
+    } catch (const std::bad_alloc &) {
+        line_editor_close(state.editor);
+        return report_out_of_memory(state.out.get(), encoding);
     }
-    end_line_at_terminal(out.get());
-    return output_finish(out.get(), status, &texts);
 }

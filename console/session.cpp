@@ -57,11 +57,14 @@ void start_continuation(console_session *session)
 // A new line from the editor, or the end of input, or line_dropped.
 ptrdiff_t next_line(console_session *session, bool continues)
 {
-    bool interrupted = false;
+    line_read how;
     session->line = line_editor_read(session->editor,
-                                     continues ? session->continuation : session->prompt,
-                                     &interrupted);
-    if (interrupted) {
+                                     continues ? session->continuation : session->prompt, &how);
+    if (how == line_read::failed) {
+        session->line = {};
+        return -1;  // a read error, told apart from the end of input
+    }
+    if (how == line_read::interrupted) {
         if (!continues && session->line.empty())
             line_editor_end_by_interrupt(session->editor);
         session->line = {};

@@ -4,6 +4,9 @@
 
 namespace {
 
+// Written without memory to spare: see report_out_of_memory.
+constexpr char out_of_memory_utf8[] = "\n错误：内存不足\n";
+
 const char *const utf8_texts[text_count] = {
     "\n结果为：",
     "\n错误：除数不能为零",
@@ -27,7 +30,7 @@ const char *const utf8_texts[text_count] = {
     "\n->算术式不完整，请重新输入！\n",
     "错误：无法写入标准输出\n",
     "\n错误：无法读取标准输入\n",
-    "\n错误：内存不足\n",
+    out_of_memory_utf8,
     "用法：",
     " [-h | --help | -V | --version | --steps[=格式]]\n"
     "\n从标准输入读入一个以 # 结尾的算术式，边转换边输出它的后缀表达式，\n"
@@ -115,6 +118,16 @@ int report_fault(writer *out, text_id id, const text_set *texts)
 {
     writer_line_ended(out);
     std::fputs(text_get(texts, id).c_str(), stderr);
+    return 1;
+}
+
+int report_out_of_memory(writer *out, text_encoding encoding)
+{
+    if (out != nullptr)
+        writer_flush(out);
+    char message[sizeof out_of_memory_utf8];
+    size_t length = encode_text_into(out_of_memory_utf8, encoding, message);
+    std::fwrite(message, 1, length, stderr);
     return 1;
 }
 

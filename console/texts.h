@@ -73,6 +73,11 @@ int output_finish(writer *out, int status, const text_set *texts);
 // standard error what went wrong; returns 1.
 int report_fault(writer *out, text_id id, const text_set *texts);
 
+// Flushes `out`, if there is one, then says on standard error that memory
+// ran out; returns 1. Takes no memory, so the message comes out even when
+// the texts could not be loaded.
+int report_out_of_memory(writer *out, text_encoding encoding);
+
 inline const std::string &text_get(const text_set *texts, text_id id)
 {
     return texts->text[id];

@@ -15,10 +15,10 @@ LABEL = "中缀表达式：    ->".encode()
 
 
 class Terminal:
-    def __init__(self, program, locale="C.UTF-8", env=None, shell=None):
+    def __init__(self, program, locale="C.UTF-8", env=None, shell=None, stdin=None):
         """Runs `program` in `locale` (None: no locale variable at all) with
         `env` added; or the shell script `shell`, which finds the program
-        in "$1"."""
+        in "$1". `stdin`: another terminal to read from."""
         self.master, self.slave = os.openpty()
         self.modes_before = termios.tcgetattr(self.slave)
         env = dict({k: v for k, v in os.environ.items()
@@ -27,10 +27,10 @@ class Terminal:
             env["LC_ALL"] = locale
         command = [program] if shell is None else ["sh", "-c", shell, "sh", program]
         # The terminal is the program's controlling terminal, so Ctrl-C
-        # reaches it as a signal.
+        # reaches it as a signal; another one read from is not.
         self.process = subprocess.Popen(
-            command, stdin=self.slave, stdout=self.slave, stderr=self.slave, env=env,
-            start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+            command, stdin=self.slave if stdin is None else stdin, stdout=self.slave,
+            stderr=self.slave, env=env, start_new_session=True, preexec_fn=lambda: fcntl.ioctl(1, termios.TIOCSCTTY, 0))
         self.screen = b""
         self.seen = 0
 

@@ -4,7 +4,10 @@ programs, through a pseudo-terminal, with Ctrl-C and signals."""
 import os
 import re
 import signal
+import subprocess
 import sys
+import termios
+import time
 import unittest
 
 from advanced_terminal import LABEL, Terminal
@@ -17,6 +20,24 @@ PROMPT = "\r\n请正确输入算术式".encode()
 # before and after.
 SURVIVES = 'stty -g; "$1"; echo "survived $?"; stty -g'
 STTY = re.compile(rb"[0-9a-f]+(?::[0-9a-f]+){20,}")
+
+
+def rendered(screen):
+    """The lines of a screen after carriage returns and backspaces, as a
+    terminal shows them, without trailing spaces."""
+    lines, line, column = [], [], 0
+    for c in screen.decode(errors="replace"):
+        if c == "\n":
+            lines.append("".join(line).rstrip())
+            line, column = [], 0
+        elif c == "\r":
+            column = 0
+        elif c == "\b":
+            column = max(column - 1, 0)
+        else:
+            line[column:column + 1] = [c]
+            column += 1
+    return lines + ["".join(line).rstrip()]
 
 
 class LineEditing(unittest.TestCase):
@@ -140,6 +161,74 @@ class LineEditing(unittest.TestCase):
         term.type(CTRL_D)
         term.wait_for(b"survived 0")
         self.assertEqual(term.modes(), term.modes_before)
+
+    def test_a_plain_stop_and_continue_draws_the_line_once(self):
+        # SIGSTOP cannot be caught: the shell takes the terminal back, and
+        # the program finds it changed when it goes on
+        term = self.start(ADVANCED, shell='set -m; "$1"; echo "stopped $?"; fg; echo "survived $?"')
+        self.ready(term)
+        term.type(b"1+")
+        term.wait_for(b"1+")
+        os.kill(term.child(), signal.SIGSTOP)
+        term.wait_for(f"stopped {128 + signal.SIGSTOP}".encode())
+        term.wait_for(b"1+")  # drawn again, after the shell's words
+        term.wait_for_line_editor()
+        term.type(b"2=\r")
+        term.wait_for(RESULT + b"3.000000")
+        after = term.screen[term.screen.index(b"stopped"):]
+        self.assertEqual((after.count(b"1+"), after.count(b"2=")), (1, 1), after)
+        self.ready(term)
+        term.type(CTRL_D)
+        term.wait_for(b"survived 0")
+
+    def test_output_after_ctrl_d_starts_its_own_line(self):
+        for program, typed, shown in ((BASIC, b"1+2*3\r", "*+"),
+                                      (ADVANCED, b"", LABEL.decode())):
+            with self.subTest(program=program):
+                term = self.start(program, shell='"$1"; echo "[$?]"')
+                self.ready(term, b"" if program == BASIC else LABEL)
+                if typed:
+                    term.type(typed)
+                    term.wait_for(b"123")
+                    term.wait_for_line_editor()
+                term.type(CTRL_D)
+                term.wait_for(b"[0]")
+                self.assertIn(shown, rendered(term.screen))
+
+    def test_history_keeps_no_long_line(self):
+        # "1+" k times and then "1=" or "11=": 4096 characters, or one more
+        for k, last, value, kept in ((2047, b"1=", 2048, True), (2047, b"11=", 2058, False)):
+            with self.subTest(length=2 * k + len(last)):
+                term = self.start(ADVANCED)
+                self.ready(term)
+                term.type(b"7=\r")
+                term.wait_for(RESULT + b"7.000000")
+                self.ready(term)
+                term.type(b"1+" * k + last + b"\r")
+                term.wait_for(RESULT + f"{value}.000000".encode(), timeout=60)
+                self.ready(term)
+                term.type(UP + b"\r")
+                term.wait_for(RESULT + (f"{value}.000000" if kept else "7.000000").encode(),
+                              timeout=60)
+                self.end_with_ctrl_d(term)
+
+    def test_a_terminal_that_hangs_up_is_a_read_error(self):
+        # input from one terminal, whose other side goes away after "1+2"
+        # is typed; output to another, which stays
+        for program in (BASIC, ADVANCED):
+            with self.subTest(program=program):
+                keyboard, line = os.openpty()
+                self.addCleanup(os.close, line)
+                term = self.start(program, stdin=line)
+                if program == ADVANCED:
+                    term.wait_for(LABEL)
+                while termios.tcgetattr(line)[3] & termios.ICANON:
+                    time.sleep(0.01)  # the line editor reads keys
+                os.write(keyboard, b"1+2")
+                term.wait_for(b"1+2")
+                os.close(keyboard)
+                term.wait_for("\r\n错误：无法读取标准输入\r\n".encode())
+                self.assertEqual(term.process.wait(timeout=10), 1)
 
     def test_ctrl_c_does_nothing_while_interrupts_are_ignored(self):
         for program, keys, result in ((ADVANCED, b"2=\r", RESULT + b"3.000000"),
