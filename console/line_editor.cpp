@@ -292,18 +292,21 @@ int editor_getc(EditLine *edit, wchar_t *c)
             return 1;
         if (signals_seen.interrupted)
             return -1;
+        // Looked at before each read, not only when one is cut short: a
+        // signal that came while the editor was drawing cut no read.
+        if (signals_seen.resized) {
+            signals_seen.resized = 0;
+            el_resize(edit);
+        }
+        if (signals_seen.continued) {
+            signals_seen.continued = 0;
+            el_set(edit, EL_REFRESH);
+        }
         ssize_t got = read(STDIN_FILENO, editor->pending + editor->pending_count, 1);
         if (got == 1) {
             editor->pending_count++;
         } else if (got < 0 && errno == EINTR) {
-            if (signals_seen.resized) {
-                signals_seen.resized = 0;
-                el_resize(edit);
-            }
-            if (signals_seen.continued) {
-                signals_seen.continued = 0;
-                el_set(edit, EL_REFRESH);
-            }
+            continue;
         } else {
             if (take_character(editor, c, true))
                 return 1;

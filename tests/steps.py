@@ -593,6 +593,8 @@ class Steps(unittest.TestCase):
             table = shown[shown.rindex("步骤"):].split("\r\n")
             self.assertEqual(max(display_width(line, False) for line in table), {
                 40: 39, 200: 123, 60: 59}[columns])
+        term.wait_for(LABEL)
+        term.wait_for_line_editor()  # a Ctrl-D typed before would be the terminal's
         term.type(b"\x04")  # Ctrl-D
         self.assertEqual(term.process.wait(timeout=10), 0)
 
