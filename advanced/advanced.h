@@ -13,4 +13,5 @@
 // Runs until the input ends; returns the exit status, 1 when it ends inside
 // an expression or on a fault. With steps, a table of them follows each
 // expression.
-int advanced_run(reader *in, writer *out, const text_set *texts, const run_options *options);
+int advanced_run(reader *in, writer *out, console_session *session, const text_set *texts,
+                 const step_sink *steps);
