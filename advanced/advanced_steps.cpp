@@ -1,7 +1,6 @@
 #include "advanced_steps.h"
 
 #include <new>
-#include <utility>
 
 // Recording never throws: a row that cannot be kept marks the table, which
 // is then not shown, and the run ends after the expression.

@@ -1,9 +1,9 @@
 // Tables of the steps a calculator takes: a row for each symbol it reads,
 // with the stacks after it. The rows are plain data in the texts' encoding,
-// so that the console and any other front end can lay them out as they
-// wish; here they are written for the console as text in columns, as
-// tab-separated lines or as Markdown, and handed to a page as
-// tab-separated lines.
+// handed by the recorder to a sink, so that the console and any other front
+// end can lay them out as they wish; here they are written for the console
+// as text in columns, as tab-separated lines or as Markdown, and made into
+// tab-separated lines for a page.
 #pragma once
 
 #include "iobuf.h"
