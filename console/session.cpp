@@ -39,6 +39,8 @@ ptrdiff_t read_editor(console_session *session, void *buffer, size_t size, bool 
         session->line = {};
         return line_dropped;
     }
+    if (session->line.empty())
+        return 0;  // the end of input
     return take_line(session, buffer, size);
 }
 
