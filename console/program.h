@@ -33,7 +33,6 @@ enum class run_end {
     clean,
     unfinished,  // the input ended inside an expression
     unanswered,  // the expression has no result: it is malformed, or divides by zero
-    out_of_memory,
     read_failed,
 };
 
