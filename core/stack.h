@@ -70,7 +70,7 @@ bool stack_get_top(const link_stack<T> *stack, T *out)
 
 // Frees a chain of nodes, and returns how many there were.
 template <typename T>
-int32_t stack_free_chain(stack_node<T> *node)
+[[gnu::always_inline]] inline int32_t stack_free_chain(stack_node<T> *node)
 {
     int32_t freed = 0;
     while (node != nullptr) {
@@ -86,7 +86,7 @@ int32_t stack_free_chain(stack_node<T> *node)
 // clears its stacks before every expression. Walks the links, not the
 // count, so nothing is left behind.
 template <typename T>
-void stack_clear(link_stack<T> *stack)
+[[gnu::always_inline]] inline void stack_clear(link_stack<T> *stack)
 {
     while (stack->top != nullptr) {
         stack_node<T> *node = stack->top;
@@ -99,7 +99,7 @@ void stack_clear(link_stack<T> *stack)
 
 // Frees every node, the ones kept for reuse too; the stack is left empty.
 template <typename T>
-void stack_release(link_stack<T> *stack)
+[[gnu::always_inline]] inline void stack_release(link_stack<T> *stack)
 {
     stack_clear(stack);
     stack_free_chain(stack->spare);
@@ -108,9 +108,11 @@ void stack_release(link_stack<T> *stack)
 
 // Releases a stack when its owner's scope ends, by an exception too: the
 // run's want of memory passes through the calculator, and the page goes
-// on after it.
+// on after it. Made inline down to the last free, on the way out too: a
+// call there would take the stack's address, and keep its top and count
+// in memory through the calculators' loops, not in registers.
 template <typename T>
 struct stack_releaser {
     link_stack<T> *stack;
-    ~stack_releaser() { stack_release(stack); }
+    [[gnu::always_inline]] ~stack_releaser() { stack_release(stack); }
 };
