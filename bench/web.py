@@ -29,7 +29,12 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests"))
+import page_typing  # noqa: E402
+
 RESULT = "->运算结果为：15.000000"
+# What is typed, in turn, for the time per expression.
+LINES = ["6+(4-2)*3+9/3=", "1.5*(2-0.25)/3=", "2*(3+4)-5=", "1+a=", "(1+2=", "8/(3-3)="]
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -61,54 +66,17 @@ def open_and_answer(driver, url):
     return ready, driver.execute_script("return performance.now()")
 
 
-# Enters the expressions one after another as the Enter key does, each when
-# the calculator waits for it, and takes the mean time of the 100 that end
-# at each checkpoint. The calculator waits when it asks the page for input.
-TYPING = """
-const [count, checkpoints, steps, done] = arguments;
-const input = document.getElementById("advanced-line");
-if (steps)
-    document.getElementById("steps").click();
-const lines = ["6+(4-2)*3+9/3=", "1.5*(2-0.25)/3=", "2*(3+4)-5=", "1+a=", "(1+2=", "8/(3-3)="];
-let answered = null;
-const read = Module.pageRead;
-Module.pageRead = (size) => {
-    const bytes = read(size);
-    if (answered !== null)
-        setTimeout(answered, 0);
-    answered = null;
-    return bytes;
-};
-(async () => {
-    const means = {};
-    let start = 0;
-    for (let i = 1; i <= count; i++) {
-        if (checkpoints.includes(i + 99))
-            start = performance.now();
-        const done = new Promise((resolve) => { answered = resolve; });
-        input.value = lines[i % lines.length];
-        input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
-        await done;
-        void document.documentElement.scrollHeight;  // laid out, as a reader sees it
-        if (checkpoints.includes(i))
-            means[i] = (performance.now() - start) / 100;
-    }
-    done(means);
-})();
-"""
-
-
 def typing(url, count, steps):
     """The mean milliseconds of one expression before each checkpoint."""
     with tempfile.TemporaryDirectory(prefix="chromium-") as profile:
         driver = browser(profile)
         try:
-            driver.set_script_timeout(24 * 3600)
             driver.get(url)
             line = driver.find_element(By.ID, "advanced-line")
             WebDriverWait(driver, 30).until(lambda d: line.is_enabled())
-            checkpoints = [n for n in [1000, 2000, 4000, 8000, 16000] if n <= count]
-            return driver.execute_async_script(TYPING, count, checkpoints, steps)
+            times, _ = page_typing.type_expressions(driver, LINES, count, steps)
+            return {n: statistics.mean(times[n - 100:n])
+                    for n in [1000, 2000, 4000, 8000, 16000] if n <= count}
         finally:
             driver.quit()
 
@@ -139,8 +107,7 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = "http://127.0.0.1:%d/" % server.server_address[1]
     if args.expressions:
-        for count, ms in sorted(typing(url, args.expressions, args.steps).items(),
-                                key=lambda item: int(item[0])):
+        for count, ms in sorted(typing(url, args.expressions, args.steps).items()):
             print("one expression around the %sth: %.1f ms" % (count, ms))
         server.shutdown()
         return 0

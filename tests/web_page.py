@@ -34,6 +34,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 import advanced_transcripts
 import basic_transcripts
+import page_typing
 import transcript
 
 SITE, BASIC, ADVANCED = sys.argv[1:4] if __name__ == "__main__" else (None, None, None)
@@ -591,44 +592,12 @@ class WebPage(unittest.TestCase):
         """Measured, not limited: the last 500 of 3000 expressions take at
         most twice as long as the first 500."""
         self.open("advanced")
-        self.driver.set_script_timeout(1800)
-        first, last, tables = self.driver.execute_async_script(TYPING, 3000)
+        times, tables = page_typing.type_expressions(
+            self.driver, [WORKED_EXAMPLE, "1.5*(2-0.25)/3=", "1+a=", "(1+2="], 3000)
+        first, last = sum(times[:500]), sum(times[-500:])
         self.assertLessEqual(last, 2 * first, (first, last))
         # The tables are kept, not made, while they are not shown.
         self.assertEqual(tables, 0)
-
-
-# Enters expressions as the Enter key does, each when the calculator waits
-# for it; the milliseconds of the first and the last 500, laid out.
-TYPING = """
-const [count, done] = arguments;
-const input = document.getElementById("advanced-line");
-const lines = ["6+(4-2)*3+9/3=", "1.5*(2-0.25)/3=", "1+a=", "(1+2="];
-let answered = null;
-const read = Module.pageRead;
-Module.pageRead = (size) => {
-    const bytes = read(size);
-    if (answered !== null)
-        setTimeout(answered, 0);
-    answered = null;
-    return bytes;
-};
-(async () => {
-    const times = [];
-    for (let i = 0; i < count; i++) {
-        const start = performance.now();
-        const answer = new Promise((resolve) => { answered = resolve; });
-        input.value = lines[i % lines.length];
-        input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
-        await answer;
-        void document.documentElement.scrollHeight;
-        times.push(performance.now() - start);
-    }
-    const sum = (part) => part.reduce((a, b) => a + b, 0);
-    done([sum(times.slice(0, 500)), sum(times.slice(-500)),
-          document.querySelectorAll("table").length]);
-})();
-"""
 
 
 def axe_core():

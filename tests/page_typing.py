@@ -1,0 +1,44 @@
+"""Typing expressions into the page as fast as it answers, for the web
+page's test and its benchmark: each line is entered as the Enter key does,
+once the calculator waits for it, and the milliseconds of each expression
+(entered, answered and laid out, as a reader sees it) are given back."""
+
+# The calculator waits when it asks the page for input: the hook on
+# Module.pageRead tells when the previous line has been answered.
+TYPING = """
+const [lines, count, steps, done] = arguments;
+const input = document.getElementById("advanced-line");
+if (steps)
+    document.getElementById("steps").click();
+let answered = null;
+const read = Module.pageRead;
+Module.pageRead = (size) => {
+    const bytes = read(size);
+    if (answered !== null)
+        setTimeout(answered, 0);
+    answered = null;
+    return bytes;
+};
+(async () => {
+    const times = [];
+    for (let i = 0; i < count; i++) {
+        const start = performance.now();
+        const answer = new Promise((resolve) => { answered = resolve; });
+        input.value = lines[i % lines.length];
+        input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+        await answer;
+        void document.documentElement.scrollHeight;
+        times.push(performance.now() - start);
+    }
+    done([times, document.querySelectorAll("table").length]);
+})();
+"""
+
+
+def type_expressions(driver, lines, count, steps=False):
+    """The milliseconds of each of `count` expressions, taken from `lines`
+    in turn, in an advanced session already open; and the number of tables
+    on the page after them."""
+    driver.set_script_timeout(24 * 3600)
+    times, tables = driver.execute_async_script(TYPING, lines, count, steps)
+    return times, tables
