@@ -1,10 +1,6 @@
 #include "advanced_steps.h"
 
-#include <new>
 #include <utility>
-
-// Recording never throws: a row that cannot be kept marks the table, which
-// is then not shown, and the run ends after the expression.
 
 namespace {
 
@@ -43,21 +39,18 @@ text_id ending_of(expression_end how)
 // The table after the expression's output: below the result line, which
 // ends mid-line, after an empty line; or to the caller that keeps it.
 // Nothing when nothing was read.
-bool show(advanced_steps *steps)
+void show(advanced_steps *steps)
 {
-    if (steps->rows_lost)
-        return false;
     if (steps->table.rows.empty() && steps->table.rows_left_out == 0)
-        return true;
+        return;
     const run_options *options = steps->options;
     if (options->tables != nullptr) {
         options->tables->push_back(std::move(steps->table));
-        return true;
+        return;
     }
     writer_put(steps->out, writer_mid_line(steps->out) ? "\n\n" : "\n");
     step_table_write(steps->out, &steps->table, steps->texts, options->format,
                      run_line_width(options));
-    return true;
 }
 
 }  // namespace
@@ -69,7 +62,6 @@ void advanced_steps_start(advanced_steps *steps, writer *out, const text_set *te
     steps->texts = texts;
     steps->options = options;
     steps->cell_max = options->tables != nullptr ? step_cell_max : step_cell_whole;
-    steps->failed = false;
 }
 
 void listen(advanced_steps *steps, const expression_started &)
@@ -77,14 +69,10 @@ void listen(advanced_steps *steps, const expression_started &)
     auto word = [steps](text_id id) { return text_get(steps->texts, id); };
     steps->applied.clear();
     steps->postfix.clear();
-    steps->rows_lost = false;
-    if (!step_record([&] {
-        step_table_start(&steps->table, "",
-                         {word(text_steps_step), word(text_steps_read),
-                          word(text_steps_popped_applied), word(text_steps_operator_stack),
-                          word(text_steps_operand_stack)}, 2, 1);
-    }))
-        steps->rows_lost = true;
+    step_table_start(&steps->table, "",
+                     {word(text_steps_step), word(text_steps_read),
+                      word(text_steps_popped_applied), word(text_steps_operator_stack),
+                      word(text_steps_operand_stack)}, 2, 1);
 }
 
 // A number read: it goes on the postfix form.
@@ -92,27 +80,19 @@ void listen(advanced_steps *steps, const number_read<double> &event)
 {
     if (!keeps_postfix(steps) || step_table_full(&steps->table))
         return;
-    if (!step_record([&] {
-        step_cell_add(&steps->postfix, step_number(event.value), ellipsis(steps),
-                      steps->cell_max);
-    }))
-        steps->rows_lost = true;
+    step_cell_add(&steps->postfix, step_number(event.value), ellipsis(steps), steps->cell_max);
 }
 
 void listen(advanced_steps *steps, const operator_applied<double> &event)
 {
     if (event.how != apply_result::done || step_table_full(&steps->table))
         return;
-    if (!step_record([&] {
-        const applied<double> &seen = event.seen;
-        std::string operation = step_operation(step_number(seen.a), event.op,
-                                               step_number(seen.b), step_number(seen.result));
-        step_cell_add(&steps->applied, operation, ellipsis(steps), steps->cell_max);
-        if (keeps_postfix(steps))
-            step_cell_add(&steps->postfix, step_symbol(event.op), ellipsis(steps),
-                          steps->cell_max);
-    }))
-        steps->rows_lost = true;
+    const applied<double> &seen = event.seen;
+    std::string operation = step_operation(step_number(seen.a), event.op, step_number(seen.b),
+                                           step_number(seen.result));
+    step_cell_add(&steps->applied, operation, ellipsis(steps), steps->cell_max);
+    if (keeps_postfix(steps))
+        step_cell_add(&steps->postfix, step_symbol(event.op), ellipsis(steps), steps->cell_max);
 }
 
 void listen(advanced_steps *steps, const symbol_done<double> &event)
@@ -120,33 +100,26 @@ void listen(advanced_steps *steps, const symbol_done<double> &event)
     step_table *table = &steps->table;
     if (step_table_left_out(table))
         return;
-    if (!step_record([&] {
-        auto number = [](double value) { return step_number(value); };
-        step_table_add(table, {step_table_next_step(table),
-                               event.number != nullptr ? step_number(*event.number)
-                                                       : symbols_of(event.read),
-                               steps->applied,
-                               step_cell_stack(event.ops->top, step_symbol, ellipsis(steps),
-                                               steps->cell_max),
-                               step_cell_stack(event.operands->top, number, ellipsis(steps),
-                                               steps->cell_max)});
-        if (keeps_postfix(steps))
-            table->postfix.push_back(steps->postfix);
-        steps->applied.clear();
-    }))
-        steps->rows_lost = true;
+    auto number = [](double value) { return step_number(value); };
+    step_table_add(table, {step_table_next_step(table),
+                           event.number != nullptr ? step_number(*event.number)
+                                                   : symbols_of(event.read),
+                           steps->applied,
+                           step_cell_stack(event.ops->top, step_symbol, ellipsis(steps),
+                                           steps->cell_max),
+                           step_cell_stack(event.operands->top, number, ellipsis(steps),
+                                           steps->cell_max)});
+    if (keeps_postfix(steps))
+        table->postfix.push_back(steps->postfix);
+    steps->applied.clear();
 }
 
 void listen(advanced_steps *steps, const expression_ended<double> &event)
 {
     if (event.how == expression_end::dropped)
         return;
-    if (!step_record([&] {
-        steps->table.ending = text_get(steps->texts, ending_of(event.how));
-        if (event.how == expression_end::result)
-            steps->table.ending += step_number(event.result);
-        if (!show(steps))
-            steps->failed = true;
-    }))
-        steps->failed = true;
+    steps->table.ending = text_get(steps->texts, ending_of(event.how));
+    if (event.how == expression_end::result)
+        steps->table.ending += step_number(event.result);
+    show(steps);
 }

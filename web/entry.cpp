@@ -12,6 +12,7 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,23 @@ void show_tables(web_session *session)
     session->tables.clear();
 }
 
+// Memory ran out in a run: as at a console, the output so far, then the
+// message on standard error, and status 1. Shown without taking memory:
+// what is collected goes to the page as it is, and the tables not yet
+// handed over are dropped.
+int end_without_memory(web_session *session)
+{
+    session->tables.clear();
+    writer *out = session->out;
+    if (!session->output.empty())
+        page_write(1, session->output.data(), session->output.size());
+    session->output.clear();
+    if (out->used > 0)
+        page_write(1, out->buffer, out->used);
+    out->used = 0;
+    return report_out_of_memory(nullptr, session->texts.encoding);
+}
+
 }  // namespace
 
 // One expression typed into the page, with nothing after it: the end of
@@ -131,11 +149,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
     reader_init_memory(in.get(), input, size);
     writer_init_memory(out.get(), &session->output);
     session->out = out.get();
-    int status = basic_run(in.get(), out.get(), &session->texts, &session->options);
-    status = output_finish(out.get(), status, &session->texts);
-    show_output(session.get());
-    show_tables(session.get());
-    return status;
+    try {
+        int status = basic_run(in.get(), out.get(), &session->texts, &session->options);
+        status = output_finish(out.get(), status, &session->texts);
+        show_output(session.get());
+        show_tables(session.get());
+        return status;
+    } catch (const std::bad_alloc &) {
+        return end_without_memory(session.get());
+    }
 }
 
 // A whole session, as on a pipe: it waits for each line the page hands over
@@ -153,11 +175,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
     session->out = out.get();
     reader_init_source(in.get(), {read_page, nullptr, nullptr, nullptr, nullptr, session.get()},
                        -1);
-    int status = advanced_run(in.get(), out.get(), texts, &session->options);
-    status = output_finish(out.get(), status, texts);
-    show_output(session.get());
-    show_tables(session.get());
-    return status;
+    try {
+        int status = advanced_run(in.get(), out.get(), texts, &session->options);
+        status = output_finish(out.get(), status, texts);
+        show_output(session.get());
+        show_tables(session.get());
+        return status;
+    } catch (const std::bad_alloc &) {
+        return end_without_memory(session.get());
+    }
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void web_tables(web_session *session)
