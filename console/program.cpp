@@ -123,8 +123,9 @@ void end_line_at_terminal(writer *out)
 
 // The C++ runtime ends the program through here. Memory is the reason when
 // no exception is in flight (the runtime could not make the one that says
-// so) or when the one in flight is a std::bad_alloc; anything else aborts,
-// as it would without this. `throw;` rethrows without taking memory.
+// so) or when the one in flight is a std::bad_alloc; anything else ends as
+// it would without this (GNU's runtime names the exception first). `throw;`
+// rethrows without taking memory.
 [[noreturn]] void end_on_terminate()
 {
     bool memory = std::current_exception() == nullptr;
@@ -140,6 +141,9 @@ void end_line_at_terminal(writer *out)
         report_out_of_memory(nullptr, console_encoding());
         std::_Exit(1);
     }
+#ifdef __GLIBCXX__
+    __gnu_cxx::__verbose_terminate_handler();
+#endif
     std::abort();
 }
 
