@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -27,13 +26,6 @@ struct advanced_calculator {
     std::string number_text;  // scratch for reading numbers
     bool unfinished;          // the input ended inside an expression
 };
-
-// A push that found no memory ends the run: no result can be trusted.
-template <typename Listener>
-bool advanced_out_of_memory(const advanced_calculator<Listener> *calc)
-{
-    return calc->ops.failed || calc->operands.failed;
-}
 
 // A symbol dealt with: `read` is what was read for it.
 template <typename Listener>
@@ -58,10 +50,7 @@ bool advanced_end(advanced_calculator<Listener> *calc, std::string_view read,
 template <typename Listener, typename Emit>
 bool advanced_finish(advanced_calculator<Listener> *calc, Emit &emit)
 {
-    bool closed = convert_finish(&calc->ops, emit);
-    if (advanced_out_of_memory(calc))
-        return false;
-    if (!closed)
+    if (!convert_finish(&calc->ops, emit))
         return advanced_end(calc, "=", expression_end::unclosed_open);
     double result = 0.0;
     stack_get_top(&calc->operands, &result);
@@ -69,16 +58,14 @@ bool advanced_finish(advanced_calculator<Listener> *calc, Emit &emit)
 }
 
 // Reads and evaluates one expression, up to its result or a fault in it.
-// False when the input ends first, or memory runs out; an end of input
-// after any symbol of the expression leaves it `unfinished`.
+// False when the input ends first; an end of input after any symbol of the
+// expression leaves it `unfinished`.
 template <typename Listener>
 bool advanced_expression(advanced_calculator<Listener> *calc)
 {
     // Each operator is carried out the moment it leaves the stack; the
     // reading below lets none through that finds fewer than two operands.
     auto emit = [calc](int32_t op) {
-        if (advanced_out_of_memory(calc))
-            return;
         listen(calc->listener, operator_emitted{op});
         operator_applied<double> applied{op, apply_result::done, {}};
         applied.how = apply_operator(&calc->operands, op, &applied.seen);
@@ -90,8 +77,6 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
     bool after_operand = false;
     calc->unfinished = false;
     for (;;) {
-        if (advanced_out_of_memory(calc))
-            return false;
         if (!after_operand) {
             if (scan_skip_space(calc->in) == EOF)
                 return false;
@@ -105,8 +90,7 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
                 return advanced_end(calc, calc->number_text, expression_end::wrong_symbol);
             if (got == scan_result::value) {
                 listen(calc->listener, number_read<double>{number, 0});
-                if (!stack_push(&calc->operands, number))
-                    return false;
+                stack_push(&calc->operands, number);
                 after_operand = true;
                 advanced_done(calc, calc->number_text, &number);
             } else {
@@ -171,35 +155,29 @@ bool advanced_answer(advanced_calculator<Listener> *calc)
         listen(calc->listener, expression_ended<double>{expression_end::dropped, 0.0});
         return true;
     }
-    if (calc->unfinished && !advanced_out_of_memory(calc) && !calc->in->failed)
+    if (calc->unfinished && !calc->in->failed)
         listen(calc->listener, expression_ended<double>{expression_end::incomplete, 0.0});
     return false;
 }
 
 // Runs until the input ends, the listener stops listening, or a fault.
+// Memory that runs out throws through here to the program, which ends the
+// run.
 template <typename Listener>
 run_end advanced_calculate(reader *in, Listener *listener)
 {
     advanced_calculator<Listener> calc{in, listener, {}, {}, {}, false};
     stack_init(&calc.ops);
     stack_init(&calc.operands);
+    stack_releaser<int32_t> release_ops{&calc.ops};
+    stack_releaser<double> release_operands{&calc.operands};
     listen(listener, session_started{});
-    bool memory_ran_out = false;
-    try {
-        do {
-            stack_clear(&calc.ops);
-            stack_clear(&calc.operands);
-            stack_push<int32_t>(&calc.ops, bottom_mark);
-        } while (advanced_answer(&calc) && listener_check(listener) == listener_state::listening);
-        memory_ran_out = advanced_out_of_memory(&calc) ||
-                         listener_check(listener) == listener_state::out_of_memory;
-    } catch (const std::bad_alloc &) {
-        memory_ran_out = true;  // for the text of a number
-    }
-    stack_release(&calc.ops);
-    stack_release(&calc.operands);
-    run_end how = memory_ran_out ? run_end::out_of_memory
-                : in->failed     ? run_end::read_failed
+    do {
+        stack_clear(&calc.ops);
+        stack_clear(&calc.operands);
+        stack_push<int32_t>(&calc.ops, bottom_mark);
+    } while (advanced_answer(&calc) && still_listening(listener));
+    run_end how = in->failed      ? run_end::read_failed
                 : calc.unfinished ? run_end::unfinished
                                   : run_end::clean;
     listen(listener, session_ended{how == run_end::clean});

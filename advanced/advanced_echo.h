@@ -71,7 +71,7 @@ inline void listen(advanced_echo *echo, const session_ended &event)
         writer_put_char(echo->out, '\n');
 }
 
-inline listener_state listener_check(const advanced_echo *echo)
+inline bool still_listening(const advanced_echo *echo)
 {
-    return echo->out->failed ? listener_state::output_failed : listener_state::listening;
+    return !echo->out->failed;
 }

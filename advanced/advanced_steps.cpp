@@ -1,10 +1,5 @@
 #include "advanced_steps.h"
 
-#include <new>
-
-// Recording never throws: a row that cannot be kept marks the table, which
-// is then not shown, and the run ends after the expression.
-
 namespace {
 
 const std::string &ellipsis(const advanced_steps *steps)
@@ -39,14 +34,11 @@ text_id ending_of(expression_end how)
 
 // The table to the sink, after the expression's output. Nothing when
 // nothing was read.
-bool show(advanced_steps *steps)
+void show(advanced_steps *steps)
 {
-    if (steps->rows_lost)
-        return false;
     if (steps->table.rows.empty() && steps->table.rows_left_out == 0)
-        return true;
+        return;
     step_sink_take(steps->sink, &steps->table);
-    return true;
 }
 
 }  // namespace
@@ -55,7 +47,6 @@ void advanced_steps_start(advanced_steps *steps, const text_set *texts, const st
 {
     steps->texts = texts;
     steps->sink = sink;
-    steps->failed = false;
 }
 
 void listen(advanced_steps *steps, const expression_started &)
@@ -63,14 +54,10 @@ void listen(advanced_steps *steps, const expression_started &)
     auto word = [steps](text_id id) { return text_get(steps->texts, id); };
     steps->applied.clear();
     steps->postfix.clear();
-    steps->rows_lost = false;
-    if (!step_record([&] {
-        step_table_start(&steps->table, "",
-                         {word(text_steps_step), word(text_steps_read),
-                          word(text_steps_popped_applied), word(text_steps_operator_stack),
-                          word(text_steps_operand_stack)}, 2, 1);
-    }))
-        steps->rows_lost = true;
+    step_table_start(&steps->table, "",
+                     {word(text_steps_step), word(text_steps_read),
+                      word(text_steps_popped_applied), word(text_steps_operator_stack),
+                      word(text_steps_operand_stack)}, 2, 1);
 }
 
 // A number read: it goes on the postfix form.
@@ -78,27 +65,21 @@ void listen(advanced_steps *steps, const number_read<double> &event)
 {
     if (!keeps_postfix(steps) || step_table_full(&steps->table))
         return;
-    if (!step_record([&] {
-        step_cell_add(&steps->postfix, step_number(event.value), ellipsis(steps),
-                      steps->sink->cell_max);
-    }))
-        steps->rows_lost = true;
+    step_cell_add(&steps->postfix, step_number(event.value), ellipsis(steps),
+                  steps->sink->cell_max);
 }
 
 void listen(advanced_steps *steps, const operator_applied<double> &event)
 {
     if (event.how != apply_result::done || step_table_full(&steps->table))
         return;
-    if (!step_record([&] {
-        const applied<double> &seen = event.seen;
-        std::string operation = step_operation(step_number(seen.a), event.op,
-                                               step_number(seen.b), step_number(seen.result));
-        step_cell_add(&steps->applied, operation, ellipsis(steps), steps->sink->cell_max);
-        if (keeps_postfix(steps))
-            step_cell_add(&steps->postfix, step_symbol(event.op), ellipsis(steps),
-                          steps->sink->cell_max);
-    }))
-        steps->rows_lost = true;
+    const applied<double> &seen = event.seen;
+    std::string operation = step_operation(step_number(seen.a), event.op, step_number(seen.b),
+                                           step_number(seen.result));
+    step_cell_add(&steps->applied, operation, ellipsis(steps), steps->sink->cell_max);
+    if (keeps_postfix(steps))
+        step_cell_add(&steps->postfix, step_symbol(event.op), ellipsis(steps),
+                      steps->sink->cell_max);
 }
 
 void listen(advanced_steps *steps, const symbol_done<double> &event)
@@ -106,33 +87,26 @@ void listen(advanced_steps *steps, const symbol_done<double> &event)
     step_table *table = &steps->table;
     if (step_table_left_out(table))
         return;
-    if (!step_record([&] {
-        auto number = [](double value) { return step_number(value); };
-        step_table_add(table, {step_table_next_step(table),
-                               event.number != nullptr ? step_number(*event.number)
-                                                       : symbols_of(event.read),
-                               steps->applied,
-                               step_cell_stack(event.ops->top, step_symbol, ellipsis(steps),
-                                               steps->sink->cell_max),
-                               step_cell_stack(event.operands->top, number, ellipsis(steps),
-                                               steps->sink->cell_max)});
-        if (keeps_postfix(steps))
-            table->postfix.push_back(steps->postfix);
-        steps->applied.clear();
-    }))
-        steps->rows_lost = true;
+    auto number = [](double value) { return step_number(value); };
+    step_table_add(table, {step_table_next_step(table),
+                           event.number != nullptr ? step_number(*event.number)
+                                                   : symbols_of(event.read),
+                           steps->applied,
+                           step_cell_stack(event.ops->top, step_symbol, ellipsis(steps),
+                                           steps->sink->cell_max),
+                           step_cell_stack(event.operands->top, number, ellipsis(steps),
+                                           steps->sink->cell_max)});
+    if (keeps_postfix(steps))
+        table->postfix.push_back(steps->postfix);
+    steps->applied.clear();
 }
 
 void listen(advanced_steps *steps, const expression_ended<double> &event)
 {
     if (event.how == expression_end::dropped)
         return;
-    if (!step_record([&] {
-        steps->table.ending = text_get(steps->texts, ending_of(event.how));
-        if (event.how == expression_end::result)
-            steps->table.ending += step_number(event.result);
-        if (!show(steps))
-            steps->failed = true;
-    }))
-        steps->failed = true;
+    steps->table.ending = text_get(steps->texts, ending_of(event.how));
+    if (event.how == expression_end::result)
+        steps->table.ending += step_number(event.result);
+    show(steps);
 }

@@ -17,8 +17,6 @@ struct advanced_steps {
     step_table table;
     std::string applied;  // what the operators popped in the current step did
     std::string postfix;  // the postfix form so far, for the table's postfix
-    bool rows_lost;       // memory ran out for a row: the table is not whole
-    bool failed;          // memory ran out for a table: the run ends
 };
 
 void advanced_steps_start(advanced_steps *steps, const text_set *texts, const step_sink *sink);
@@ -28,8 +26,3 @@ void listen(advanced_steps *steps, const number_read<double> &event);
 void listen(advanced_steps *steps, const operator_applied<double> &event);
 void listen(advanced_steps *steps, const symbol_done<double> &event);
 void listen(advanced_steps *steps, const expression_ended<double> &event);
-
-inline listener_state listener_check(const advanced_steps *steps)
-{
-    return steps->failed ? listener_state::out_of_memory : listener_state::listening;
-}

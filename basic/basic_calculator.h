@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -80,63 +79,55 @@ basic_convert_symbol(basic_conversion<Listener> *conv, int c, bool first, bool *
 }
 
 // Reads up to '#' or the end of input, and makes the postfix form in
-// `postfix`. `result` when it is whole; otherwise the fault, after which
-// the input is read on up to the '#', so that what follows it is left for
-// the next reader. False when memory runs out: it stops at once.
+// `postfix`. Returns `result` when it is whole; otherwise the fault, after
+// which the input is read on up to the '#', so that what follows it is
+// left for the next reader.
 template <typename Listener>
-bool basic_read_and_convert(reader *in, Listener *listener, std::string *postfix,
-                            expression_end *result, bool *end_of_input)
+expression_end basic_read_and_convert(reader *in, Listener *listener, std::string *postfix,
+                                      bool *end_of_input)
 {
     basic_conversion<Listener> conv{listener, {}, postfix};
     stack_init(&conv.ops);
+    stack_releaser<int32_t> release{&conv.ops};
     stack_push<int32_t>(&conv.ops, bottom_mark);
     auto emit = [&conv](int32_t op) {
         listen(conv.listener, operator_emitted{op});
         *conv.postfix += static_cast<char>(op);
     };
     expression_end how = expression_end::result;
-    bool memory_left = true;
-    try {
-        bool want_operand = true, first = true;
-        int c = EOF;
-        while (how == expression_end::result && !conv.ops.failed &&
-               (c = reader_get(in)) != EOF && c != '#') {
-            if (basic_is_space(c))
-                continue;
-            how = basic_convert_symbol(&conv, c, first, &want_operand, emit);
-            first = false;
-            char symbol = static_cast<char>(c);
-            listen(listener, symbol_done<int32_t>{{&symbol, 1}, nullptr, &conv.ops, nullptr});
-        }
-        if (how != expression_end::result) {
-            while ((c = reader_get(in)) != EOF && c != '#') {
-            }
-        } else if (!conv.ops.failed) {
-            if (want_operand)
-                how = expression_end::incomplete;
-            else if (!convert_finish(&conv.ops, emit))
-                how = expression_end::unmatched_parenthesis;
-            std::string_view mark = c == '#' ? "#" : "";
-            listen(listener, symbol_done<int32_t>{mark, nullptr, &conv.ops, nullptr});
-        }
-        *end_of_input = c != '#';
-    } catch (const std::bad_alloc &) {
-        memory_left = false;
+    bool want_operand = true, first = true;
+    int c = EOF;
+    while (how == expression_end::result && (c = reader_get(in)) != EOF && c != '#') {
+        if (basic_is_space(c))
+            continue;
+        how = basic_convert_symbol(&conv, c, first, &want_operand, emit);
+        first = false;
+        char symbol = static_cast<char>(c);
+        listen(listener, symbol_done<int32_t>{{&symbol, 1}, nullptr, &conv.ops, nullptr});
     }
-    if (conv.ops.failed)
-        memory_left = false;
-    *result = how;
-    stack_release(&conv.ops);
-    return memory_left;
+    if (how != expression_end::result) {
+        while ((c = reader_get(in)) != EOF && c != '#') {
+        }
+    } else {
+        if (want_operand)
+            how = expression_end::incomplete;
+        else if (!convert_finish(&conv.ops, emit))
+            how = expression_end::unmatched_parenthesis;
+        std::string_view mark = c == '#' ? "#" : "";
+        listen(listener, symbol_done<int32_t>{mark, nullptr, &conv.ops, nullptr});
+    }
+    *end_of_input = c != '#';
+    return how;
 }
 
 // The postfix form of a well-formed expression: digits and operators.
-// Stops at a division by zero, or when memory runs out.
+// Stops at a division by zero.
 template <typename Listener>
 apply_result basic_evaluate(Listener *listener, const std::string &postfix, int32_t *result)
 {
     link_stack<int32_t> operands;
     stack_init(&operands);
+    stack_releaser<int32_t> release{&operands};
     apply_result r = apply_result::done;
     for (size_t i = 0; r == apply_result::done && i < postfix.size(); i++) {
         char c = postfix[i];
@@ -144,47 +135,39 @@ apply_result basic_evaluate(Listener *listener, const std::string &postfix, int3
             operator_applied<int32_t> applied{c, apply_result::done, {}};
             r = applied.how = apply_operator(&operands, c, &applied.seen);
             listen(listener, applied);
-        } else if (!stack_push(&operands, basic_operand_value(c))) {
-            r = apply_result::out_of_memory;
-            break;
+        } else {
+            stack_push(&operands, basic_operand_value(c));
         }
         listen(listener, symbol_done<int32_t>{{&postfix[i], 1}, nullptr, nullptr, &operands});
     }
     *result = 0;
     stack_get_top(&operands, result);
-    stack_release(&operands);
     return r;
 }
 
 // The whole run. A malformed expression or a division by zero has no
 // result: the run ends `unanswered`. The reader lets no operator through
 // that finds fewer than two operands; were one refused all the same, no
-// value would be made up for it.
+// value would be made up for it. Memory that runs out throws through here
+// to the program, which ends the run.
 template <typename Listener>
 run_end basic_calculate(reader *in, Listener *listener)
 {
     listen(listener, session_started{});
     std::string postfix;
-    expression_end how;
     bool end_of_input = true;
-    bool memory_left = basic_read_and_convert(in, listener, &postfix, &how, &end_of_input);
+    expression_end how = basic_read_and_convert(in, listener, &postfix, &end_of_input);
     reader_give_back(in);
-    if (!memory_left)
-        return run_end::out_of_memory;
     if (in->failed)
         return run_end::read_failed;
     listen(listener, conversion_ended{how, end_of_input});
     if (how == expression_end::result) {
         int32_t result;
         apply_result r = basic_evaluate(listener, postfix, &result);
-        if (r == apply_result::out_of_memory)
-            return run_end::out_of_memory;
         how = r == apply_result::done ? expression_end::result
             : r == apply_result::division_by_zero ? expression_end::division_by_zero
             : expression_end::incomplete;
         listen(listener, expression_ended<int32_t>{how, result});
     }
-    if (listener_check(listener) == listener_state::out_of_memory)
-        return run_end::out_of_memory;
     return how == expression_end::result ? run_end::clean : run_end::unanswered;
 }

@@ -2,19 +2,9 @@
 
 #include "convert.h"
 
-#include <new>
 #include <utility>
 
 namespace {
-
-// Recording never throws: a row that cannot be kept marks the tables,
-// which are then not shown, and the run ends with the want of memory.
-template <typename Record>
-void record(basic_steps *steps, Record what)
-{
-    if (!step_record(what))
-        steps->out_of_memory = true;
-}
 
 const std::string &ellipsis(const basic_steps *steps)
 {
@@ -89,8 +79,6 @@ text_id fault_ending(expression_end how)
 // there was one.
 void show(basic_steps *steps, bool evaluated)
 {
-    if (steps->out_of_memory)
-        return;
     step_sink_take(steps->sink, &steps->conversion);
     if (evaluated)
         step_sink_take(steps->sink, &steps->evaluation);
@@ -105,76 +93,61 @@ void basic_steps_start(basic_steps *steps, const text_set *texts, const step_sin
     steps->sink = sink;
     steps->step_start = 0;
     steps->evaluating = false;
-    steps->out_of_memory = false;
-    record(steps, [&] {
-        step_table_start(&steps->conversion, word(text_steps_conversion),
-                         {word(text_steps_step), word(text_steps_read), word(text_steps_popped),
-                          word(text_steps_operator_stack), word(text_steps_postfix)}, 2, 1);
-        step_table_start(&steps->evaluation, word(text_steps_evaluation),
-                         {word(text_steps_step), word(text_steps_read),
-                          word(text_steps_operation), word(text_steps_operand_stack)}, 2, 1);
-    });
+    step_table_start(&steps->conversion, word(text_steps_conversion),
+                     {word(text_steps_step), word(text_steps_read), word(text_steps_popped),
+                      word(text_steps_operator_stack), word(text_steps_postfix)}, 2, 1);
+    step_table_start(&steps->evaluation, word(text_steps_evaluation),
+                     {word(text_steps_step), word(text_steps_read),
+                      word(text_steps_operation), word(text_steps_operand_stack)}, 2, 1);
 }
 
 void listen(basic_steps *steps, const number_read<int32_t> &event)
 {
-    record(steps, [&] {
-        steps->postfix += event.symbol;
-    });
+    steps->postfix += event.symbol;
 }
 
 void listen(basic_steps *steps, const operator_emitted &event)
 {
-    record(steps, [&] {
-        steps->postfix += static_cast<char>(event.op);
-    });
+    steps->postfix += static_cast<char>(event.op);
 }
 
 void listen(basic_steps *steps, const symbol_done<int32_t> &event)
 {
-    record(steps, [&] {
-        if (steps->evaluating) {
-            evaluation_row(steps, event.read[0], event.operands->top);
-            steps->operation.clear();
-        } else {
-            conversion_symbol(steps, event);
-            steps->step_start = steps->postfix.size();
-        }
-    });
+    if (steps->evaluating) {
+        evaluation_row(steps, event.read[0], event.operands->top);
+        steps->operation.clear();
+    } else {
+        conversion_symbol(steps, event);
+        steps->step_start = steps->postfix.size();
+    }
 }
 
 void listen(basic_steps *steps, const conversion_ended &event)
 {
-    record(steps, [&] {
-        if (event.how != expression_end::result) {
-            steps->conversion.ending = text_get(steps->texts, fault_ending(event.how));
-            show(steps, false);
-            return;
-        }
-        if (event.end_of_input)
-            steps->conversion.ending = text_get(steps->texts, text_steps_end_of_input);
-        steps->evaluating = true;
-    });
+    if (event.how != expression_end::result) {
+        steps->conversion.ending = text_get(steps->texts, fault_ending(event.how));
+        show(steps, false);
+        return;
+    }
+    if (event.end_of_input)
+        steps->conversion.ending = text_get(steps->texts, text_steps_end_of_input);
+    steps->evaluating = true;
 }
 
 void listen(basic_steps *steps, const operator_applied<int32_t> &event)
 {
     if (step_table_full(&steps->evaluation))
         return;
-    record(steps, [&] {
-        const applied<int32_t> &seen = event.seen;
-        bool divided_by_zero = event.how == apply_result::division_by_zero;
-        steps->operation = step_operation(step_number(seen.a), event.op, step_number(seen.b),
-                                          divided_by_zero ? "" : step_number(seen.result));
-    });
+    const applied<int32_t> &seen = event.seen;
+    bool divided_by_zero = event.how == apply_result::division_by_zero;
+    steps->operation = step_operation(step_number(seen.a), event.op, step_number(seen.b),
+                                      divided_by_zero ? "" : step_number(seen.result));
 }
 
 void listen(basic_steps *steps, const expression_ended<int32_t> &event)
 {
-    record(steps, [&] {
-        steps->evaluation.ending = event.how == expression_end::division_by_zero
-            ? text_get(steps->texts, text_steps_division_by_zero)
-            : text_get(steps->texts, text_steps_result) + step_number(event.result);
-        show(steps, true);
-    });
+    steps->evaluation.ending = event.how == expression_end::division_by_zero
+        ? text_get(steps->texts, text_steps_division_by_zero)
+        : text_get(steps->texts, text_steps_result) + step_number(event.result);
+    show(steps, true);
 }

@@ -20,7 +20,6 @@ struct basic_steps {
     size_t step_start;      // what the current symbol added to it starts here
     std::string operation;  // what the operator of the current step did
     bool evaluating;        // the rows go to the evaluation's table
-    bool out_of_memory;     // the tables could not be kept whole, nor handed on
 };
 
 void basic_steps_start(basic_steps *steps, const text_set *texts, const step_sink *sink);
@@ -31,8 +30,3 @@ void listen(basic_steps *steps, const symbol_done<int32_t> &event);
 void listen(basic_steps *steps, const conversion_ended &event);
 void listen(basic_steps *steps, const operator_applied<int32_t> &event);
 void listen(basic_steps *steps, const expression_ended<int32_t> &event);
-
-inline listener_state listener_check(const basic_steps *steps)
-{
-    return steps->out_of_memory ? listener_state::out_of_memory : listener_state::listening;
-}

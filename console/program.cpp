@@ -122,13 +122,30 @@ void end_line_at_terminal(writer *out)
         writer_put_char(out, '\n');
 }
 
-// With memory so short that not even the exception that says so can be
-// made, the C++ runtime ends the program through here; nothing else in it
-// can.
-[[noreturn]] void end_without_memory()
+// The C++ runtime ends the program through here. Memory is the reason when
+// no exception is in flight (the runtime could not make the one that says
+// so) or when the one in flight is a std::bad_alloc; anything else ends as
+// it would without this (GNU's runtime names the exception first). `throw;`
+// rethrows without taking memory.
+[[noreturn]] void end_on_terminate()
 {
-    report_out_of_memory(nullptr, console_encoding());
-    std::_Exit(1);
+    bool memory = std::current_exception() == nullptr;
+    if (!memory) {
+        try {
+            throw;
+        } catch (const std::bad_alloc &) {
+            memory = true;
+        } catch (...) {
+        }
+    }
+    if (memory) {
+        report_out_of_memory(nullptr, console_encoding());
+        std::_Exit(1);
+    }
+#ifdef __GLIBCXX__
+    __gnu_cxx::__verbose_terminate_handler();
+#endif
+    std::abort();
 }
 
 // What a run has set up, for the one place that ends it when memory runs
@@ -194,7 +211,6 @@ int run_status(writer *out, const text_set *texts, run_end how)
     case run_end::clean: return 0;
     case run_end::unfinished:
     case run_end::unanswered: return 1;
-    case run_end::out_of_memory: return report_fault(out, text_out_of_memory, texts);
     case run_end::read_failed: return report_fault(out, text_read_failed, texts);
     }
     return 1;
@@ -229,11 +245,12 @@ int program_main(int argc, char **argv, const char *program, text_id help, calcu
 {
     // Found with no memory taken: the message that memory ran out needs it.
     text_encoding encoding = console_encoding();
-    std::set_terminate(end_without_memory);
+    std::set_terminate(end_on_terminate);
     program_state state{};
-    // Every allocation of a run happens in here, so memory that runs out
-    // anywhere ends the run with the message and status 1, the terminal
-    // put back first.
+    // Every allocation of a run happens in here, and memory that runs out
+    // anywhere (a calculator, a listener, the session) throws to this one
+    // catch: the run ends with the message after the output so far and
+    // status 1, the terminal put back first.
     try {
         return run_program(&state, encoding, argc, argv, program, help, run);
     } catch (const std::bad_alloc &) {

@@ -3,8 +3,9 @@
 // encodings, the texts, the line editor, the tables of steps and their
 // sink). This header is the program shell around both calculators: the
 // texts in the console's encoding, the arguments, standard input and
-// output, and the exit status, which a run's end or fault becomes in one
-// place (run_status).
+// output, and the exit status, which a run's end or read fault becomes in
+// one place (run_status), and memory that runs out in one catch
+// (program_main).
 #pragma once
 
 #include "iobuf.h"
@@ -20,7 +21,6 @@ enum class run_end {
     clean,
     unfinished,  // the input ended inside an expression
     unanswered,  // the expression has no result: it is malformed, or divides by zero
-    out_of_memory,
     read_failed,
 };
 

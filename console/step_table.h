@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -106,20 +105,6 @@ void step_table_write(writer *out, const step_table *table, const text_set *text
 // ending, if any, as one more line with an empty first cell. For a page:
 // no cell is quoted.
 std::string step_table_tsv(const step_table *table);
-
-// Runs `record`, which keeps rows or cells, and tells whether memory held
-// out for it: a recorder never throws, so that the calculator it listens
-// to goes on, or stops, as it would without it.
-template <typename Record>
-bool step_record(Record record)
-{
-    try {
-        record();
-        return true;
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-}
 
 // Cells
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-enum class apply_result { done, unknown_operator, missing_operand, division_by_zero, out_of_memory };
+enum class apply_result { done, unknown_operator, missing_operand, division_by_zero };
 
 // 32-bit arithmetic wraps in two's complement; the one quotient that does
 // not fit (the most negative number over -1) wraps to itself.
@@ -64,8 +64,8 @@ template <typename T>
     stack_pop(operands, &seen->b);
     stack_pop(operands, &seen->a);
     apply_result r = combine(seen->a, seen->b, op, &seen->result);
-    if (r == apply_result::done && !stack_push(operands, seen->result))
-        return apply_result::out_of_memory;
+    if (r == apply_result::done)
+        stack_push(operands, seen->result);
     return r;
 }
 

@@ -34,8 +34,11 @@ inline int32_t convert_look(const operator_stack *ops)
     return top;
 }
 
+// Made inline where it is used, as convert_operator is: the advanced
+// calculator's emit carries the operator out, and a call for each one
+// costs more than the work.
 template <typename Emit>
-void convert_emit_top(operator_stack *ops, Emit &emit)
+[[gnu::always_inline]] inline void convert_emit_top(operator_stack *ops, Emit &emit)
 {
     int32_t op = bottom_mark;
     stack_pop(ops, &op);

@@ -26,9 +26,6 @@ enum class expression_end {
     dropped,                // given up (Ctrl-C): the input goes on
 };
 
-// Whether a listener takes more events, and if not, why.
-enum class listener_state { listening, out_of_memory, output_failed };
-
 struct session_started {};
 struct expression_started {};
 
@@ -89,13 +86,13 @@ void listen(Listener *, const Event &)
 {
 }
 
-// Once a listener takes no more (memory ran out for what it keeps, or its
-// output failed), the calculator stops at the end of the expression; a
-// want of memory ends the run as the calculator's own would.
+// Once a listener takes no more (its output failed), the calculator stops
+// at the end of the expression. Memory that runs out for what a listener
+// keeps throws, as it does in the calculator.
 template <typename Listener>
-listener_state listener_check(const Listener *)
+bool still_listening(const Listener *)
 {
-    return listener_state::listening;
+    return true;
 }
 
 // Two listeners that hear every event, the first one first.
@@ -113,10 +110,7 @@ void listen(listener_pair<First, Second> *pair, const Event &event)
 }
 
 template <typename First, typename Second>
-listener_state listener_check(const listener_pair<First, Second> *pair)
+bool still_listening(const listener_pair<First, Second> *pair)
 {
-    listener_state first = listener_check(pair->first), second = listener_check(pair->second);
-    if (second == listener_state::out_of_memory || first == listener_state::listening)
-        return second;
-    return first;
+    return still_listening(pair->first) && still_listening(pair->second);
 }

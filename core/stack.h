@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <new>
 
 template <typename T>
 struct stack_node {
@@ -18,7 +17,6 @@ struct link_stack {
     stack_node<T> *top;
     int32_t count;
     stack_node<T> *spare;  // popped nodes, kept for the next pushes
-    bool failed;           // a push found no memory: a value is missing
 };
 
 template <typename T>
@@ -27,27 +25,23 @@ void stack_init(link_stack<T> *stack)
     stack->top = nullptr;
     stack->count = 0;
     stack->spare = nullptr;
-    stack->failed = false;
 }
 
-// A node that cannot be allocated is not pushed, and `failed` stays set:
-// the caller stops rather than go on without the value. A node popped
-// before is used again: a heap allocation for every operand and operator
-// would cost more than all the rest of the work.
+// A node that cannot be allocated throws std::bad_alloc before the stack
+// changes: a run cannot go on without the value, and the program ends it
+// in one place. A node popped before is used again: a heap allocation for
+// every operand and operator would cost more than all the rest of the work.
 template <typename T>
-bool stack_push(link_stack<T> *stack, T value)
+void stack_push(link_stack<T> *stack, T value)
 {
     stack_node<T> *node = stack->spare;
     if (node != nullptr)
         stack->spare = node->next;
-    else if ((node = new (std::nothrow) stack_node<T>) == nullptr) {
-        stack->failed = true;
-        return false;
-    }
+    else
+        node = new stack_node<T>;
     *node = {value, stack->top};
     stack->top = node;
     stack->count++;
-    return true;
 }
 
 // On an empty stack `out` keeps its value: callers rely on that.
@@ -76,7 +70,7 @@ bool stack_get_top(const link_stack<T> *stack, T *out)
 
 // Frees a chain of nodes, and returns how many there were.
 template <typename T>
-int32_t stack_free_chain(stack_node<T> *node)
+[[gnu::always_inline]] inline int32_t stack_free_chain(stack_node<T> *node)
 {
     int32_t freed = 0;
     while (node != nullptr) {
@@ -92,7 +86,7 @@ int32_t stack_free_chain(stack_node<T> *node)
 // clears its stacks before every expression. Walks the links, not the
 // count, so nothing is left behind.
 template <typename T>
-void stack_clear(link_stack<T> *stack)
+[[gnu::always_inline]] inline void stack_clear(link_stack<T> *stack)
 {
     while (stack->top != nullptr) {
         stack_node<T> *node = stack->top;
@@ -105,9 +99,20 @@ void stack_clear(link_stack<T> *stack)
 
 // Frees every node, the ones kept for reuse too; the stack is left empty.
 template <typename T>
-void stack_release(link_stack<T> *stack)
+[[gnu::always_inline]] inline void stack_release(link_stack<T> *stack)
 {
     stack_clear(stack);
     stack_free_chain(stack->spare);
     stack->spare = nullptr;
 }
+
+// Releases a stack when its owner's scope ends, by an exception too: the
+// run's want of memory passes through the calculator, and the page goes
+// on after it. Made inline down to the last free, on the way out too: a
+// call there would take the stack's address, and keep its top and count
+// in memory through the calculators' loops, not in registers.
+template <typename T>
+struct stack_releaser {
+    link_stack<T> *stack;
+    [[gnu::always_inline]] ~stack_releaser() { stack_release(stack); }
+};

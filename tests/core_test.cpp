@@ -1,3 +1,4 @@
+#include "allocations.h"
 #include "apply.h"
 #include "convert.h"
 #include "stack.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,33 @@ TEST(Stack, ClearKeepsTheNodesForReuseAndReleaseFreesThem)
     EXPECT_EQ(s.top, nullptr);
     EXPECT_EQ(s.spare, nullptr);
     EXPECT_EQ(s.count, 0);
+}
+
+// A push that finds no memory throws before the stack changes; one that
+// finds a node popped before takes no memory at all.
+TEST(Stack, PushWithoutMemoryThrowsAndLeavesTheStackAsItWas)
+{
+    link_stack<int32_t> s;
+    stack_init(&s);
+    stack_push(&s, 1);
+    stack_push(&s, 2);
+    stack_node<int32_t> *top = s.top;
+    allocations_fail_at(0);
+    EXPECT_THROW(stack_push(&s, 3), std::bad_alloc);
+    EXPECT_EQ(s.top, top);
+    EXPECT_EQ(s.count, 2);
+    EXPECT_EQ(s.spare, nullptr);
+    int32_t v = 0;
+    EXPECT_TRUE(stack_pop(&s, &v));
+    allocations_fail_at(0);
+    stack_push(&s, 4);
+    EXPECT_TRUE(allocations_failure_pending());
+    allocations_fail_at(-1);
+    EXPECT_EQ(s.top, top);
+    EXPECT_TRUE(stack_get_top(&s, &v));
+    EXPECT_EQ(v, 4);
+    EXPECT_EQ(s.count, 2);
+    stack_release(&s);
 }
 
 // Runs the conversion rules over an infix text of one-character operands,

@@ -2,6 +2,7 @@
 // calculators do without their knowing it, and an echo-free run writes
 // nothing.
 #include "advanced_calculator.h"
+#include "allocations.h"
 #include "basic_calculator.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -96,6 +98,46 @@ TEST(Events, BasicCalculatorConvertsThenEvaluates)
     in = reading("2*(3-1#");
     EXPECT_EQ(basic_calculate(in.get(), &fault), run_end::unanswered);
     EXPECT_EQ(fault.text, "n2 n3 n1 e- fault ");
+}
+
+// Memory that runs out at any allocation of a run, the listener's own
+// too, passes through the calculator as std::bad_alloc, and leaves no
+// block behind: each allocation is made to fail in turn.
+TEST(Events, MemoryThatRunsOutPassesThroughAndLeavesNothingBehind)
+{
+    struct run_case {
+        const char *input;
+        run_end (*calculate)(reader *, trace *);
+    };
+    const run_case cases[] = {
+        {"2*(3-1)/(1+1)-(4+5)*6#", basic_calculate<trace>},
+        {"6+(4-2)*3+9/3=\n1.5*(2-1e1)/((7))=\n1+)=\n2*(3", advanced_calculate<trace>},
+    };
+    for (const run_case &c : cases) {
+        for (long n = 0;; n++) {
+            auto in = reading(c.input);
+            long before = allocations_in_use();
+            bool threw = false;
+            {
+                trace t;
+                allocations_fail_at(n);
+                try {
+                    c.calculate(in.get(), &t);
+                } catch (const std::bad_alloc &) {
+                    threw = true;
+                }
+            }
+            bool run_took_fewer = allocations_failure_pending();
+            allocations_fail_at(-1);
+            EXPECT_EQ(allocations_in_use(), before) << c.input << " " << n;
+            if (run_took_fewer) {
+                EXPECT_FALSE(threw) << c.input;
+                EXPECT_GT(n, 5) << c.input;  // the stacks and the trace took some
+                break;
+            }
+            EXPECT_TRUE(threw) << c.input << " " << n;
+        }
+    }
 }
 
 }  // namespace

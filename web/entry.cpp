@@ -18,6 +18,7 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,6 +134,23 @@ void show_tables(web_session *session)
     session->tables.clear();
 }
 
+// Memory ran out in a run: as at a console, the output so far, then the
+// message on standard error, and status 1. Shown without taking memory:
+// what is collected goes to the page as it is, and the tables not yet
+// handed over are dropped.
+int end_without_memory(web_session *session)
+{
+    session->tables.clear();
+    writer *out = session->out;
+    if (!session->output.empty())
+        page_write(1, session->output.data(), session->output.size());
+    session->output.clear();
+    if (out->used > 0)
+        page_write(1, out->buffer, out->used);
+    out->used = 0;
+    return report_out_of_memory(nullptr, session->texts.encoding);
+}
+
 }  // namespace
 
 // One expression typed into the page, with nothing after it: the end of
@@ -148,17 +166,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
     reader_init_memory(in.get(), input, size);
     writer_init_memory(out.get(), &session->output);
     session->out = out.get();
-    console_session lines;
-    session_init(&lines, out.get());
-    basic_echo echo{&lines, out.get(), texts};
-    basic_steps steps;
-    basic_steps_start(&steps, texts, &session->sink);
-    listener_pair<basic_echo, basic_steps> both{&echo, &steps};
-    int status = run_status(out.get(), texts, basic_calculate(in.get(), &both));
-    status = output_finish(out.get(), status, texts);
-    show_output(session.get());
-    show_tables(session.get());
-    return status;
+    try {
+        console_session lines;
+        session_init(&lines, out.get());
+        basic_echo echo{&lines, out.get(), texts};
+        basic_steps steps;
+        basic_steps_start(&steps, texts, &session->sink);
+        listener_pair<basic_echo, basic_steps> both{&echo, &steps};
+        int status = run_status(out.get(), texts, basic_calculate(in.get(), &both));
+        status = output_finish(out.get(), status, texts);
+        show_output(session.get());
+        show_tables(session.get());
+        return status;
+    } catch (const std::bad_alloc &) {
+        return end_without_memory(session.get());
+    }
 }
 
 // A whole session, as on a pipe: it waits for each line the page hands over
@@ -174,20 +196,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
     auto out = std::make_unique<writer>();
     writer_init_memory(out.get(), &session->output);
     session->out = out.get();
-    console_session lines;
-    session_init(&lines, out.get());
-    lines.context = session.get();
-    session_use_source(&lines, &page_lines, false);
-    session_reader(&lines, in.get());
-    advanced_echo echo{&lines, out.get(), texts};
-    advanced_steps steps;
-    advanced_steps_start(&steps, texts, &session->sink);
-    listener_pair<advanced_echo, advanced_steps> both{&echo, &steps};
-    int status = run_status(out.get(), texts, advanced_calculate(in.get(), &both));
-    status = output_finish(out.get(), status, texts);
-    show_output(session.get());
-    show_tables(session.get());
-    return status;
+    try {
+        console_session lines;
+        session_init(&lines, out.get());
+        lines.context = session.get();
+        session_use_source(&lines, &page_lines, false);
+        session_reader(&lines, in.get());
+        advanced_echo echo{&lines, out.get(), texts};
+        advanced_steps steps;
+        advanced_steps_start(&steps, texts, &session->sink);
+        listener_pair<advanced_echo, advanced_steps> both{&echo, &steps};
+        int status = run_status(out.get(), texts, advanced_calculate(in.get(), &both));
+        status = output_finish(out.get(), status, texts);
+        show_output(session.get());
+        show_tables(session.get());
+        return status;
+    } catch (const std::bad_alloc &) {
+        return end_without_memory(session.get());
+    }
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void web_tables(web_session *session)
