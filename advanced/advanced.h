@@ -11,6 +11,7 @@
 #include "texts.h"
 
 // Runs until the input ends; returns the exit status, 1 when it ends inside
-// an expression or on a fault. With steps, a table of them follows each
-// expression.
-int advanced_run(reader *in, writer *out, const text_set *texts, const run_options *options);
+// an expression or on a fault. With `steps`, a table of them goes to it
+// after each expression.
+int advanced_run(reader *in, writer *out, console_session *session, const text_set *texts,
+                 const step_sink *steps);

@@ -7,10 +7,11 @@
 #include "events.h"
 #include "iobuf.h"
 #include "numbers.h"
+#include "session.h"
 #include "texts.h"
 
 struct advanced_echo {
-    reader *in;  // its prompt and continuation label, at a terminal
+    console_session *session;  // its prompt, continuation label and Ctrl-C
     writer *out;
     const text_set *texts;
 };
@@ -35,14 +36,14 @@ inline void advanced_put_text(advanced_echo *echo, text_id id)
 inline void listen(advanced_echo *echo, const session_started &)
 {
     advanced_put_text(echo, text_banner);
-    reader_set_continuation(echo->in, text_get(echo->texts, text_continuation));
-    reader_catch_interrupts(echo->in);
+    session_set_continuation(echo->session, text_get(echo->texts, text_continuation));
+    session_catch_interrupts(echo->session);
 }
 
 inline void listen(advanced_echo *echo, const expression_started &)
 {
     advanced_put_text(echo, text_prompt);
-    reader_prompt(echo->in, echo->out, text_get(echo->texts, text_label));
+    session_prompt(echo->session, text_get(echo->texts, text_label));
 }
 
 inline void listen(advanced_echo *echo, const expression_ended<double> &event)

@@ -6,13 +6,14 @@
 #include "advanced_echo.h"
 #include "advanced_steps.h"
 
-int advanced_run(reader *in, writer *out, const text_set *texts, const run_options *options)
+int advanced_run(reader *in, writer *out, console_session *session, const text_set *texts,
+                 const step_sink *sink)
 {
-    advanced_echo echo{in, out, texts};
-    if (!options->steps)
+    advanced_echo echo{session, out, texts};
+    if (sink == nullptr)
         return run_status(out, texts, advanced_calculate(in, &echo));
     advanced_steps steps;
-    advanced_steps_start(&steps, out, texts, options);
+    advanced_steps_start(&steps, texts, sink);
     listener_pair<advanced_echo, advanced_steps> both{&echo, &steps};
     return run_status(out, texts, advanced_calculate(in, &both));
 }

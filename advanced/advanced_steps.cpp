@@ -1,7 +1,5 @@
 #include "advanced_steps.h"
 
-#include <utility>
-
 namespace {
 
 const std::string &ellipsis(const advanced_steps *steps)
@@ -9,11 +7,9 @@ const std::string &ellipsis(const advanced_steps *steps)
     return text_get(steps->texts, text_steps_ellipsis);
 }
 
-// The postfix form is kept for a front end that keeps the tables and draws
-// them; the console's tables, whole cells and all, have no use for it.
 bool keeps_postfix(const advanced_steps *steps)
 {
-    return steps->cell_max != step_cell_whole;
+    return steps->sink->postfix_forms;
 }
 
 // Bytes as a symbol of a table.
@@ -36,32 +32,21 @@ text_id ending_of(expression_end how)
     }
 }
 
-// The table after the expression's output: below the result line, which
-// ends mid-line, after an empty line; or to the caller that keeps it.
-// Nothing when nothing was read.
+// The table to the sink, after the expression's output. Nothing when
+// nothing was read.
 void show(advanced_steps *steps)
 {
     if (steps->table.rows.empty() && steps->table.rows_left_out == 0)
         return;
-    const run_options *options = steps->options;
-    if (options->tables != nullptr) {
-        options->tables->push_back(std::move(steps->table));
-        return;
-    }
-    writer_put(steps->out, writer_mid_line(steps->out) ? "\n\n" : "\n");
-    step_table_write(steps->out, &steps->table, steps->texts, options->format,
-                     run_line_width(options));
+    step_sink_take(steps->sink, &steps->table);
 }
 
 }  // namespace
 
-void advanced_steps_start(advanced_steps *steps, writer *out, const text_set *texts,
-                          const run_options *options)
+void advanced_steps_start(advanced_steps *steps, const text_set *texts, const step_sink *sink)
 {
-    steps->out = out;
     steps->texts = texts;
-    steps->options = options;
-    steps->cell_max = options->tables != nullptr ? step_cell_max : step_cell_whole;
+    steps->sink = sink;
 }
 
 void listen(advanced_steps *steps, const expression_started &)
@@ -80,7 +65,8 @@ void listen(advanced_steps *steps, const number_read<double> &event)
 {
     if (!keeps_postfix(steps) || step_table_full(&steps->table))
         return;
-    step_cell_add(&steps->postfix, step_number(event.value), ellipsis(steps), steps->cell_max);
+    step_cell_add(&steps->postfix, step_number(event.value), ellipsis(steps),
+                  steps->sink->cell_max);
 }
 
 void listen(advanced_steps *steps, const operator_applied<double> &event)
@@ -90,9 +76,10 @@ void listen(advanced_steps *steps, const operator_applied<double> &event)
     const applied<double> &seen = event.seen;
     std::string operation = step_operation(step_number(seen.a), event.op, step_number(seen.b),
                                            step_number(seen.result));
-    step_cell_add(&steps->applied, operation, ellipsis(steps), steps->cell_max);
+    step_cell_add(&steps->applied, operation, ellipsis(steps), steps->sink->cell_max);
     if (keeps_postfix(steps))
-        step_cell_add(&steps->postfix, step_symbol(event.op), ellipsis(steps), steps->cell_max);
+        step_cell_add(&steps->postfix, step_symbol(event.op), ellipsis(steps),
+                      steps->sink->cell_max);
 }
 
 void listen(advanced_steps *steps, const symbol_done<double> &event)
@@ -106,9 +93,9 @@ void listen(advanced_steps *steps, const symbol_done<double> &event)
                                                    : symbols_of(event.read),
                            steps->applied,
                            step_cell_stack(event.ops->top, step_symbol, ellipsis(steps),
-                                           steps->cell_max),
+                                           steps->sink->cell_max),
                            step_cell_stack(event.operands->top, number, ellipsis(steps),
-                                           steps->cell_max)});
+                                           steps->sink->cell_max)});
     if (keeps_postfix(steps))
         table->postfix.push_back(steps->postfix);
     steps->applied.clear();

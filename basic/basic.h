@@ -10,6 +10,7 @@
 #include "texts.h"
 
 // Returns the exit status: 0, or 1 after a division by zero or a malformed
-// expression. With steps, the conversion and the evaluation follow as two
-// tables; a malformed expression has only the first.
-int basic_run(reader *in, writer *out, const text_set *texts, const run_options *options);
+// expression. With `steps`, the conversion and the evaluation go to it as
+// two tables; a malformed expression has only the first.
+int basic_run(reader *in, writer *out, console_session *session, const text_set *texts,
+              const step_sink *steps);

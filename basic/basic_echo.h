@@ -6,13 +6,14 @@
 #include "events.h"
 #include "iobuf.h"
 #include "numbers.h"
+#include "session.h"
 #include "texts.h"
 
 #include <cstdint>
 #include <cstdio>
 
 struct basic_echo {
-    const reader *in;  // whether a person types at a terminal
+    const console_session *session;  // whether a person types at a terminal
     writer *out;
     const text_set *texts;
 };
@@ -20,7 +21,7 @@ struct basic_echo {
 inline void listen(basic_echo *echo, const session_started &)
 {
     // A person at a terminal is told what to type: the program has no prompt.
-    if (reader_at_terminal(echo->in))
+    if (session_at_terminal(echo->session))
         std::fputs(text_get(echo->texts, text_basic_hint).c_str(), stderr);
 }
 

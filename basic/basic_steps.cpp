@@ -22,7 +22,7 @@ std::string spaced(const basic_steps *steps, std::string_view text)
         *symbol = step_symbol(text[--from]);
         return true;
     };
-    return step_cell_last(earlier, ellipsis(steps), steps->cell_max);
+    return step_cell_last(earlier, ellipsis(steps), steps->sink->cell_max);
 }
 
 // The operators let out in this step are what it added to the postfix
@@ -36,7 +36,8 @@ void conversion_row(basic_steps *steps, std::string symbol, bool popped,
     std::string_view postfix = steps->postfix;
     step_table_add(table, {step_table_next_step(table), std::move(symbol),
                            popped ? spaced(steps, postfix.substr(steps->step_start)) : "",
-                           step_cell_stack(ops, step_symbol, ellipsis(steps), steps->cell_max),
+                           step_cell_stack(ops, step_symbol, ellipsis(steps),
+                                           steps->sink->cell_max),
                            spaced(steps, postfix)});
 }
 
@@ -63,7 +64,8 @@ void evaluation_row(basic_steps *steps, char c, const stack_node<int32_t> *opera
         return;
     auto number = [](int32_t value) { return step_number(value); };
     step_table_add(table, {step_table_next_step(table), step_symbol(c), steps->operation,
-                           step_cell_stack(operands, number, ellipsis(steps), steps->cell_max)});
+                           step_cell_stack(operands, number, ellipsis(steps),
+                                           steps->sink->cell_max)});
 }
 
 text_id fault_ending(expression_end how)
@@ -73,36 +75,22 @@ text_id fault_ending(expression_end how)
          : text_steps_incomplete;
 }
 
-// The tables after the output, or to the caller that keeps them: the
-// conversion's, and the evaluation's when there was one.
+// The tables to the sink: the conversion's, and the evaluation's when
+// there was one.
 void show(basic_steps *steps, bool evaluated)
 {
-    const run_options *options = steps->options;
-    if (options->tables != nullptr) {
-        options->tables->push_back(std::move(steps->conversion));
-        if (evaluated)
-            options->tables->push_back(std::move(steps->evaluation));
-        return;
-    }
-    int width = run_line_width(options);
-    writer_put(steps->out, "\n\n");
-    step_table_write(steps->out, &steps->conversion, steps->texts, options->format, width);
-    if (evaluated) {
-        writer_put_char(steps->out, '\n');
-        step_table_write(steps->out, &steps->evaluation, steps->texts, options->format, width);
-    }
+    step_sink_take(steps->sink, &steps->conversion);
+    if (evaluated)
+        step_sink_take(steps->sink, &steps->evaluation);
 }
 
 }  // namespace
 
-void basic_steps_start(basic_steps *steps, writer *out, const text_set *texts,
-                       const run_options *options)
+void basic_steps_start(basic_steps *steps, const text_set *texts, const step_sink *sink)
 {
     auto word = [texts](text_id id) { return text_get(texts, id); };
-    steps->out = out;
     steps->texts = texts;
-    steps->options = options;
-    steps->cell_max = options->tables != nullptr ? step_cell_max : step_cell_whole;
+    steps->sink = sink;
     steps->step_start = 0;
     steps->evaluating = false;
     step_table_start(&steps->conversion, word(text_steps_conversion),

@@ -1,22 +1,19 @@
 // The basic calculator's tables of steps, a listener: the conversion, a row
 // for each character read, and the evaluation, a row for each symbol of the
-// postfix text; after the output, or to the caller that keeps them.
+// postfix text; each handed to the sink when it is finished.
 #pragma once
 
 #include "events.h"
-#include "iobuf.h"
-#include "program.h"
 #include "step_table.h"
+#include "texts.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 struct basic_steps {
-    writer *out;
     const text_set *texts;
-    const run_options *options;
-    size_t cell_max;        // bytes a cell of entries keeps (step_cell_whole: all)
+    const step_sink *sink;
     step_table conversion;
     step_table evaluation;
     std::string postfix;    // as the conversion has made it so far
@@ -25,8 +22,7 @@ struct basic_steps {
     bool evaluating;        // the rows go to the evaluation's table
 };
 
-void basic_steps_start(basic_steps *steps, writer *out, const text_set *texts,
-                       const run_options *options);
+void basic_steps_start(basic_steps *steps, const text_set *texts, const step_sink *sink);
 
 void listen(basic_steps *steps, const number_read<int32_t> &event);
 void listen(basic_steps *steps, const operator_emitted &event);

@@ -52,7 +52,7 @@ void writer_put_long(writer *w, std::string_view text)
     }
 }
 
-void reader_init_source(reader *r, line_source source, int seekable_fd)
+void reader_init_source(reader *r, byte_source source, int seekable_fd)
 {
     r->source = source;
     r->fd = seekable_fd;
@@ -60,31 +60,6 @@ void reader_init_source(reader *r, line_source source, int seekable_fd)
     r->ended = false;
     r->failed = false;
     r->dropped = false;
-}
-
-void reader_prompt(reader *r, writer *out, std::string_view prompt)
-{
-    if (r->source.prompt != nullptr)
-        r->source.prompt(r->source.context, out, prompt);
-    else
-        writer_put(out, prompt);
-}
-
-void reader_set_continuation(reader *r, std::string_view label)
-{
-    if (r->source.set_continuation != nullptr)
-        r->source.set_continuation(r->source.context, label);
-}
-
-void reader_catch_interrupts(reader *r)
-{
-    if (r->source.catch_interrupts != nullptr)
-        r->source.catch_interrupts(r->source.context);
-}
-
-bool reader_at_terminal(const reader *r)
-{
-    return r->source.at_terminal != nullptr && r->source.at_terminal(r->source.context);
 }
 
 bool reader_take_dropped(reader *r)

@@ -64,31 +64,20 @@ inline char *writer_room(writer *w, size_t size)
     return w->buffer + w->used;
 }
 
-// Where a reader's lines come from, as a set of plain functions on a
-// context: a console session (console/session.h: a file descriptor, or the
-// line editor at a terminal), the page, or none for bytes in memory.
-struct line_source {
+// Where a reader's bytes come from, when they are not all in memory: a
+// read function on a context (the console session, console/session.h).
+struct byte_source {
     // Takes what is there, up to `size` bytes, waiting for at least one;
     // 0 at the end of input, -1 on an error, line_dropped when what was
     // being typed has been dropped (Ctrl-C) and reading goes on.
     ptrdiff_t (*read)(void *context, void *buffer, size_t size);
-    // Shows the text that asks for the next line; if null, it is written
-    // to the output like any other.
-    void (*prompt)(void *context, writer *out, std::string_view prompt);
-    // The label before a line that goes on with an expression, shown where
-    // a person types; if null, there is none.
-    void (*set_continuation)(void *context, std::string_view label);
-    // From now on Ctrl-C drops what is being typed; if null, it cannot.
-    void (*catch_interrupts)(void *context);
-    // Whether a person types the lines and sees the output; if null, not.
-    bool (*at_terminal)(const void *context);
     void *context;
 };
 
 constexpr ptrdiff_t line_dropped = -2;
 
 struct reader {
-    line_source source;         // `read` is null when all the bytes are in memory
+    byte_source source;         // `read` is null when all the bytes are in memory
     int fd;                     // a file that can be sought back in, or -1
     const unsigned char *next;  // the bytes read and not yet taken
     const unsigned char *end;
@@ -100,13 +89,7 @@ struct reader {
 
 // Reads from `source`; `seekable_fd` is the file it reads, when what was
 // read and not taken can be handed back to it, or -1.
-void reader_init_source(reader *r, line_source source, int seekable_fd);
-
-// What the reader's source does, as described in line_source.
-void reader_prompt(reader *r, writer *out, std::string_view prompt);
-void reader_set_continuation(reader *r, std::string_view label);
-void reader_catch_interrupts(reader *r);
-bool reader_at_terminal(const reader *r);
+void reader_init_source(reader *r, byte_source source, int seekable_fd);
 
 // True, once, when what was being typed has been dropped (by Ctrl-C);
 // reading goes on.
@@ -115,8 +98,8 @@ bool reader_take_dropped(reader *r);
 // Reads from `size` bytes at `data`, which must outlive the reader.
 void reader_init_memory(reader *r, const unsigned char *data, size_t size);
 
-// False at the end of input (as the source says: a console session says so
-// once its output has failed, as a program that cannot write stops
+// False at the end of input (as the source says: the console session says
+// so once its output has failed, as a program that cannot write stops
 // reading), after a read error, and after a drop.
 bool reader_fill(reader *r);
 

@@ -3,6 +3,7 @@
 #include "line_editor.h"
 #include "platform.h"
 #include "session.h"
+#include "table_sink.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,9 +65,9 @@ int usage_error(const text_set *texts, text_id id, const char *program, std::str
 // The exit status when an argument decides it, or -1 to run the calculator.
 // Options act in order; "--" ends them, and no operand may follow.
 int handle_arguments(int argc, char **argv, const char *program, text_id help,
-                     const text_set *texts, writer *out, run_options *options)
+                     const text_set *texts, writer *out, bool *steps, step_format *format)
 {
-    *options = {false, nullptr};
+    *steps = false;
     for (int i = 1; i < argc; i++) {
         std::string_view argument = argv[i];
         if (argument == "--") {
@@ -80,14 +81,14 @@ int handle_arguments(int argc, char **argv, const char *program, text_id help,
             writer_put(out, std::string(program) + " " MORVEL_VERSION "\n");
             return 0;
         } else if (argument == "--steps") {
-            options->steps = true;
-            options->format = step_format::text;
+            *steps = true;
+            *format = step_format::text;
             continue;
         } else if (argument.starts_with("--steps=")) {
             std::string_view name = argument.substr(8);
-            if (!steps_format(name, &options->format))
+            if (!steps_format(name, format))
                 return usage_error(texts, text_unknown_steps_format, program, name);
-            options->steps = true;
+            *steps = true;
             continue;
         }
         return usage_error(texts, text_unrecognized_option, program, argument);
@@ -163,12 +164,15 @@ struct program_state {
 void open_input(program_state *state)
 {
     state->in.reset(new reader);
-    session_init(&state->session, 0, state->out.get());
-    if (platform_is_terminal(0) && platform_is_terminal(1)) {
-        state->editor = line_editor_open();
-        session_use_terminal(&state->session, state->editor);
-    }
-    session_reader(&state->session, state->in.get());
+    console_session *session = &state->session;
+    session_init(session, state->out.get());
+    session->fd = 0;
+    bool at_terminal = platform_is_terminal(0) && platform_is_terminal(1);
+    if (at_terminal)
+        state->editor = session->editor = line_editor_open();
+    session_use_source(session, state->editor != nullptr ? &editor_lines : &fd_lines,
+                       at_terminal);
+    session_reader(session, state->in.get());
 }
 
 int run_program(program_state *state, text_encoding encoding, int argc, char **argv,
@@ -181,13 +185,17 @@ int run_program(program_state *state, text_encoding encoding, int argc, char **a
     // library has): zeroing them costs more than a short run.
     state->out.reset(new writer);
     writer_init_fd(state->out.get(), 1);
-    run_options options;
-    int status = handle_arguments(argc, argv, program, help, &texts, state->out.get(), &options);
+    bool steps;
+    console_tables tables{state->out.get(), &texts, step_format::text, nullptr};
+    int status = handle_arguments(argc, argv, program, help, &texts, state->out.get(), &steps,
+                                  &tables.format);
     if (platform_is_terminal(1))
-        options.line_width = terminal_line_width;
+        tables.line_width = terminal_line_width;
     if (status < 0) {
         open_input(state);
-        status = run(state->in.get(), state->out.get(), &texts, &options);
+        step_sink sink = console_table_sink(&tables);
+        status = run(state->in.get(), state->out.get(), &state->session, &texts,
+                     steps ? &sink : nullptr);
         line_editor_close(state->editor);
         state->editor = nullptr;
     }

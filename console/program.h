@@ -1,32 +1,19 @@
 // The console layer: everything between a calculator and the console or
-// terminal (byte I/O from any byte source, platform calls, encodings, the
-// texts, the line editor, the tables of steps). This header is the program
-// shell around both calculators: the texts in the console's encoding, the
-// arguments, standard input and output, and the exit status, which a run's
-// end or read fault becomes in one place (run_status), and memory that runs
-// out in one catch (program_main).
+// terminal (byte I/O, the session and its line sources, platform calls,
+// encodings, the texts, the line editor, the tables of steps and their
+// sink). This header is the program shell around both calculators: the
+// texts in the console's encoding, the arguments, standard input and
+// output, and the exit status, which a run's end or read fault becomes in
+// one place (run_status), and memory that runs out in one catch
+// (program_main).
 #pragma once
 
 #include "iobuf.h"
+#include "session.h"
 #include "step_table.h"
 #include "texts.h"
 
 #include <string_view>
-#include <vector>
-
-// What the arguments ask of a calculator.
-struct run_options {
-    bool steps;                       // tables of the steps after the output
-    std::vector<step_table> *tables;  // if not null, the tables go here, not to the output
-    step_format format = step_format::text;  // of the tables on the output
-    int (*line_width)() = nullptr;    // the text tables' width, asked before
-                                      // each table; if null, step_line_width
-};
-
-inline int run_line_width(const run_options *options)
-{
-    return options->line_width != nullptr ? options->line_width() : step_line_width;
-}
 
 // How a calculator's run ended: its own outcome, or the fault that stopped
 // it.
@@ -42,9 +29,11 @@ enum class run_end {
 // the output so far.
 int run_status(writer *out, const text_set *texts, run_end how);
 
-// A calculator reading `in` and writing `out`; returns its exit status.
-using calculator_run = int(reader *in, writer *out, const text_set *texts,
-                           const run_options *options);
+// A calculator reading `in` and writing `out`, its prompts through
+// `session`, its tables of steps to `steps` when they are asked for (else
+// null); returns its exit status.
+using calculator_run = int(reader *in, writer *out, console_session *session,
+                           const text_set *texts, const step_sink *steps);
 
 // Takes --help or -h (with the text `help`), --version or -V,
 // --steps[=FORMAT] and "--"; any other argument is a usage error, status 2.

@@ -8,54 +8,23 @@
 
 namespace {
 
-console_session *session_of(void *context)
+// What is left of the line the source read, as much as fits.
+ptrdiff_t take_line(console_session *session, void *buffer, size_t size)
 {
-    return static_cast<console_session *>(context);
+    size_t n = std::min(size, session->line.size());
+    std::memcpy(buffer, session->line.data(), n);
+    session->line.remove_prefix(n);
+    return static_cast<ptrdiff_t>(n);
 }
 
-// Prints the text that asks for the next line: through the editor, which
-// must redraw it, or else through `out`.
-void prompt(void *context, writer *out, std::string_view text)
+ptrdiff_t read_fd(console_session *session, void *buffer, size_t size, bool)
 {
-    console_session *session = session_of(context);
-    session->prompted = true;
-    if (session->editor != nullptr)
-        session->prompt = text;
-    else
-        writer_put(out, text);
+    return platform_read(session->fd, buffer, size);
 }
 
-void set_continuation(void *context, std::string_view label)
-{
-    session_of(context)->continuation = label;
-}
-
-// With the editor, Ctrl-C drops the expression being typed; Ctrl-C on an
-// empty line that was prompted for ends the program as ever.
-void catch_interrupts(void *context)
-{
-    console_session *session = session_of(context);
-    if (session->editor != nullptr)
-        line_editor_catch_interrupts(session->editor);
-}
-
-bool at_terminal(const void *context)
-{
-    return static_cast<const console_session *>(context)->at_terminal;
-}
-
-// Typing never shares a line with what the program echoed of the lines
-// before; the editor shows the label itself.
-void start_continuation(console_session *session)
-{
-    if (writer_mid_line(session->out))
-        writer_put_char(session->out, '\n');
-    if (session->editor == nullptr && !session->continuation.empty())
-        writer_put(session->out, session->continuation);
-}
-
-// A new line from the editor, or the end of input, or line_dropped.
-ptrdiff_t next_line(console_session *session, bool continues)
+// A new line from the editor, or the end of input, or line_dropped. Ctrl-C
+// on an empty line that was prompted for ends the program as ever.
+ptrdiff_t read_editor(console_session *session, void *buffer, size_t size, bool continues)
 {
     line_read how;
     session->line = line_editor_read(session->editor,
@@ -70,48 +39,82 @@ ptrdiff_t next_line(console_session *session, bool continues)
         session->line = {};
         return line_dropped;
     }
-    return static_cast<ptrdiff_t>(session->line.size());
+    if (session->line.empty())
+        return 0;  // the end of input
+    return take_line(session, buffer, size);
+}
+
+void editor_catch_interrupts(console_session *session)
+{
+    line_editor_catch_interrupts(session->editor);
+}
+
+// Typing never shares a line with what the program echoed of the lines
+// before; a source that draws the label shows it itself.
+void start_continuation(console_session *session)
+{
+    if (writer_mid_line(session->out))
+        writer_put_char(session->out, '\n');
+    if (!session->source->draws_prompts && !session->continuation.empty())
+        writer_put(session->out, session->continuation);
 }
 
 // The program is about to wait for input: what it printed is shown first.
+// What is left of a line read before is taken with no wait.
 ptrdiff_t read(void *context, void *buffer, size_t size)
 {
-    console_session *session = session_of(context);
-    if (session->line.empty()) {
-        bool continues = !session->prompted;
-        session->prompted = false;
-        if (continues && session->at_terminal)
-            start_continuation(session);
-        if (!writer_flush(session->out))
-            return 0;
-        ptrdiff_t got = session->editor != nullptr ? next_line(session, continues)
-                                                   : platform_read(session->fd, buffer, size);
-        if (got > 0 && session->at_terminal)
-            writer_line_ended(session->out);  // the user's Enter
-        if (session->editor == nullptr || got <= 0)
-            return got;
-    }
-    size_t n = std::min(size, session->line.size());
-    std::memcpy(buffer, session->line.data(), n);
-    session->line.remove_prefix(n);
-    return static_cast<ptrdiff_t>(n);
+    console_session *session = static_cast<console_session *>(context);
+    if (!session->line.empty())
+        return take_line(session, buffer, size);
+    bool continues = !session->prompted;
+    session->prompted = false;
+    if (continues && session->at_terminal)
+        start_continuation(session);
+    if (!writer_flush(session->out))
+        return 0;
+    ptrdiff_t got = session->source->read(session, buffer, size, continues);
+    if (got > 0 && session->at_terminal)
+        writer_line_ended(session->out);  // the user's Enter
+    return got;
 }
 
 }  // namespace
 
-void session_init(console_session *session, int fd, writer *out)
+const line_source fd_lines = {read_fd, false, nullptr};
+const line_source editor_lines = {read_editor, true, editor_catch_interrupts};
+
+void session_init(console_session *session, writer *out)
 {
-    *session = {fd, out, false, nullptr, {}, false, {}, {}};
+    *session = {nullptr, -1, nullptr, nullptr, {}, out, false, false, {}, {}};
 }
 
-void session_use_terminal(console_session *session, line_editor *editor)
+void session_use_source(console_session *session, const line_source *source, bool at_terminal)
 {
-    session->at_terminal = true;
-    session->editor = editor;
+    session->source = source;
+    session->at_terminal = at_terminal;
 }
 
 void session_reader(console_session *session, reader *in)
 {
-    reader_init_source(in, {read, prompt, set_continuation, catch_interrupts, at_terminal, session},
-                       session->editor == nullptr ? session->fd : -1);
+    reader_init_source(in, {read, session}, session->source == &fd_lines ? session->fd : -1);
+}
+
+void session_prompt(console_session *session, std::string_view prompt)
+{
+    session->prompted = true;
+    if (session->source != nullptr && session->source->draws_prompts)
+        session->prompt = prompt;
+    else
+        writer_put(session->out, prompt);
+}
+
+void session_set_continuation(console_session *session, std::string_view label)
+{
+    session->continuation = label;
+}
+
+void session_catch_interrupts(console_session *session)
+{
+    if (session->source != nullptr && session->source->catch_interrupts != nullptr)
+        session->source->catch_interrupts(session);
 }

@@ -1,9 +1,9 @@
 // Tables of the steps a calculator takes: a row for each symbol it reads,
 // with the stacks after it. The rows are plain data in the texts' encoding,
-// so that the console and any other front end can lay them out as they
-// wish; here they are written for the console as text in columns, as
-// tab-separated lines or as Markdown, and handed to a page as
-// tab-separated lines.
+// handed by the recorder to a sink, so that the console and any other front
+// end can lay them out as they wish; here they are written for the console
+// as text in columns, as tab-separated lines or as Markdown, and made into
+// tab-separated lines for a page.
 #pragma once
 
 #include "iobuf.h"
@@ -47,6 +47,22 @@ constexpr size_t step_rows_max = 1000;
 // there were rows before it, so whole cells stay small.
 constexpr size_t step_cell_max = 100;
 constexpr size_t step_cell_whole = SIZE_MAX;
+
+// Where a recorder hands each finished table: a plain function on a context
+// (the console's writes it, console/table_sink.h; the page keeps it), with
+// what the taker wants recorded. A recorder knows no format and no width.
+struct step_sink {
+    // Takes the table, which it may move from; may throw std::bad_alloc.
+    void (*take)(void *context, step_table *table);
+    void *context;
+    size_t cell_max;     // bytes a cell of entries keeps: step_cell_max, or step_cell_whole
+    bool postfix_forms;  // the postfix form after each row (step_table::postfix)
+};
+
+inline void step_sink_take(const step_sink *sink, step_table *table)
+{
+    sink->take(sink->context, table);
+}
 
 void step_table_start(step_table *table, std::string title, step_row headings,
                       size_t fixed_columns, size_t wrapped_columns);

@@ -7,13 +7,19 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// A calculator run on `input`; its tables kept in `tables` when not null.
-std::string run(calculator_run *calculator, const char *input, bool steps,
-                std::vector<step_table> *tables)
+void keep(void *tables, step_table *table)
+{
+    static_cast<std::vector<step_table> *>(tables)->push_back(std::move(*table));
+}
+
+// A calculator run on `input`; its tables kept in `tables`, as a page keeps
+// them, when not null.
+std::string run(calculator_run *calculator, const char *input, std::vector<step_table> *tables)
 {
     auto in = std::make_unique<reader>();
     auto out = std::make_unique<writer>();
@@ -23,8 +29,10 @@ std::string run(calculator_run *calculator, const char *input, bool steps,
     writer_init_memory(out.get(), &output);
     text_set texts;
     texts_load(&texts, text_encoding::utf8);
-    run_options options{steps, tables};
-    calculator(in.get(), out.get(), &texts, &options);
+    console_session session;
+    session_init(&session, out.get());
+    step_sink sink{keep, tables, step_cell_max, true};
+    calculator(in.get(), out.get(), &session, &texts, tables != nullptr ? &sink : nullptr);
     writer_flush(out.get());
     return output;
 }
@@ -34,7 +42,7 @@ TEST(Steps, KeptTablesAreRowsOfCells)
 {
     const char *input = "6+(4-2)*3+9/3=\n2^3=\n";
     std::vector<step_table> tables;
-    EXPECT_EQ(run(advanced_run, input, true, &tables), run(advanced_run, input, false, nullptr));
+    EXPECT_EQ(run(advanced_run, input, &tables), run(advanced_run, input, nullptr));
     ASSERT_EQ(tables.size(), 2u);
     EXPECT_EQ(tables[0].headings,
               step_row({"步骤", "读入", "出栈运算", "运算符栈", "运算数栈"}));
@@ -51,7 +59,7 @@ TEST(Steps, KeptTablesAreRowsOfCells)
     EXPECT_EQ(tables[1].ending, "符号输入错误");
 
     tables.clear();
-    EXPECT_EQ(run(basic_run, "2*(3-1)#", true, &tables), "231-*\n结果为：4");
+    EXPECT_EQ(run(basic_run, "2*(3-1)#", &tables), "231-*\n结果为：4");
     ASSERT_EQ(tables.size(), 2u);
     EXPECT_EQ(tables[0].rows[6], step_row({"7", ")", "-", "# *", "2 3 1 -"}));
     EXPECT_EQ(step_table_tsv(&tables[1]),
@@ -65,7 +73,7 @@ TEST(Steps, KeptTablesAreRowsOfCells)
 
     // A malformed expression has the table of its conversion alone.
     tables.clear();
-    EXPECT_EQ(run(basic_run, "(1+2#", true, &tables), run(basic_run, "(1+2#", false, nullptr));
+    EXPECT_EQ(run(basic_run, "(1+2#", &tables), run(basic_run, "(1+2#", nullptr));
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(tables[0].rows.back(), step_row({"5", "#", "+", "# (", "1 2 +"}));
     EXPECT_EQ(tables[0].ending, "括号不匹配");

@@ -1,11 +1,17 @@
-// The page's way into the calculators: the same runs as at a console, the
-// page one more source of bytes, the output collected and shown on the page
-// before each wait for a line and at the end, and the tables of steps kept
-// for the page to show.
-#include "advanced.h"
-#include "basic.h"
+// The page's way into the calculators: the same runs as at a console with
+// listeners of its own (the echo for the transcript's bytes, the recorder
+// of steps with the page's sink), the page one more line source, the output
+// collected and shown on the page before each wait for a line and at the
+// end, and the tables of steps kept for the page to show.
+#include "advanced_calculator.h"
+#include "advanced_echo.h"
+#include "advanced_steps.h"
+#include "basic_calculator.h"
+#include "basic_echo.h"
+#include "basic_steps.h"
 #include "iobuf.h"
 #include "program.h"
+#include "session.h"
 #include "step_table.h"
 #include "texts.h"
 
@@ -14,6 +20,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,17 +55,24 @@ EM_JS(void, page_session, (void *session, const char *prompt), {
 struct web_session {
     text_set texts;
     std::vector<step_table> tables;
-    run_options options;
+    step_sink sink;      // into `tables`
     writer *out;         // collects the output in `output`
     std::string output;  // written and not yet shown
 };
 
 namespace {
 
+// The page's sink keeps each table as it comes, its cells short enough for
+// a page and the postfix form after each row, which the page draws.
+void keep_table(void *session, step_table *table)
+{
+    static_cast<web_session *>(session)->tables.push_back(std::move(*table));
+}
+
 void session_start(web_session *session)
 {
     texts_load(&session->texts, text_encoding::utf8);
-    session->options = {true, &session->tables};
+    session->sink = {keep_table, session, step_cell_max, true};
 }
 
 // Shows what was written so far.
@@ -72,11 +86,13 @@ void show_output(web_session *session)
 
 // The page as a line source: the lines typed into it, with what was
 // written shown first, as a console shows it before the program waits.
-ptrdiff_t read_page(void *session, void *buffer, size_t size)
+ptrdiff_t read_page(console_session *lines, void *buffer, size_t size, bool)
 {
-    show_output(static_cast<web_session *>(session));
+    show_output(static_cast<web_session *>(lines->context));
     return static_cast<ptrdiff_t>(page_read(buffer, size));
 }
+
+const line_source page_lines = {read_page, false, nullptr};
 
 // What each column holds, for the page's drawing of the steps: a letter
 // for each, in order: 's' the step's number, 'r' the symbol read, 'k' a
@@ -144,14 +160,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
 {
     auto session = std::make_unique<web_session>();
     session_start(session.get());
+    const text_set *texts = &session->texts;
     auto in = std::make_unique<reader>();
     auto out = std::make_unique<writer>();
     reader_init_memory(in.get(), input, size);
     writer_init_memory(out.get(), &session->output);
     session->out = out.get();
     try {
-        int status = basic_run(in.get(), out.get(), &session->texts, &session->options);
-        status = output_finish(out.get(), status, &session->texts);
+        console_session lines;
+        session_init(&lines, out.get());
+        basic_echo echo{&lines, out.get(), texts};
+        basic_steps steps;
+        basic_steps_start(&steps, texts, &session->sink);
+        listener_pair<basic_echo, basic_steps> both{&echo, &steps};
+        int status = run_status(out.get(), texts, basic_calculate(in.get(), &both));
+        status = output_finish(out.get(), status, texts);
         show_output(session.get());
         show_tables(session.get());
         return status;
@@ -173,10 +196,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
     auto out = std::make_unique<writer>();
     writer_init_memory(out.get(), &session->output);
     session->out = out.get();
-    reader_init_source(in.get(), {read_page, nullptr, nullptr, nullptr, nullptr, session.get()},
-                       -1);
     try {
-        int status = advanced_run(in.get(), out.get(), texts, &session->options);
+        console_session lines;
+        session_init(&lines, out.get());
+        lines.context = session.get();
+        session_use_source(&lines, &page_lines, false);
+        session_reader(&lines, in.get());
+        advanced_echo echo{&lines, out.get(), texts};
+        advanced_steps steps;
+        advanced_steps_start(&steps, texts, &session->sink);
+        listener_pair<advanced_echo, advanced_steps> both{&echo, &steps};
+        int status = run_status(out.get(), texts, advanced_calculate(in.get(), &both));
         status = output_finish(out.get(), status, texts);
         show_output(session.get());
         show_tables(session.get());

@@ -4,6 +4,8 @@
 
 #include "iobuf.h"
 #include "program.h"
+#include "session.h"
+#include "table_sink.h"
 #include "texts.h"
 
 #include <algorithm>
@@ -15,8 +17,10 @@
 #include <vector>
 
 // The output and exit status of one run.
+// With `tables` not null, the tables of steps are written as the console
+// writes them, in its format and width.
 inline int fuzz_run_once(calculator_run *run, const uint8_t *data, size_t size,
-                         const run_options *options, std::string *output)
+                         console_tables *tables, std::string *output)
 {
     auto in = std::make_unique<reader>();
     auto out = std::make_unique<writer>();
@@ -24,7 +28,15 @@ inline int fuzz_run_once(calculator_run *run, const uint8_t *data, size_t size,
     writer_init_memory(out.get(), output);
     text_set texts;
     texts_load(&texts, text_encoding::utf8);
-    int status = run(in.get(), out.get(), &texts, options);
+    console_session session;
+    session_init(&session, out.get());
+    step_sink sink;
+    if (tables != nullptr) {
+        tables->out = out.get();
+        tables->texts = &texts;
+        sink = console_table_sink(tables);
+    }
+    int status = run(in.get(), out.get(), &session, &texts, tables != nullptr ? &sink : nullptr);
     writer_flush(out.get());
     return status;
 }
@@ -93,20 +105,19 @@ inline void fuzz_run(calculator_run *run, const uint8_t *data, size_t size,
                      bool (*holds)(std::string_view output))
 {
     std::string output, with_steps;
-    const run_options plain{false, nullptr};
-    const run_options ways[] = {{true, nullptr},
-                                {true, nullptr, step_format::text, fuzz_narrow_terminal},
-                                {true, nullptr, step_format::tsv},
-                                {true, nullptr, step_format::markdown}};
-    const run_options &steps = ways[size % 4];
-    int status = fuzz_run_once(run, data, size, &plain, &output);
+    console_tables ways[] = {{nullptr, nullptr, step_format::text, nullptr},
+                             {nullptr, nullptr, step_format::text, fuzz_narrow_terminal},
+                             {nullptr, nullptr, step_format::tsv, nullptr},
+                             {nullptr, nullptr, step_format::markdown, nullptr}};
+    console_tables *steps = &ways[size % 4];
+    int status = fuzz_run_once(run, data, size, nullptr, &output);
     // Every run ends with a line feed or a result the program stands by.
     if (output.empty() || (status != 0 && status != 1))
         std::abort();
     // No operator is ever applied to fewer than two operands.
     if (!holds(output))
         std::abort();
-    if (fuzz_run_once(run, data, size, &steps, &with_steps) != status ||
+    if (fuzz_run_once(run, data, size, steps, &with_steps) != status ||
         with_steps.size() < output.size())
         std::abort();
 }
