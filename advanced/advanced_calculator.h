@@ -171,7 +171,7 @@ run_end advanced_calculate(reader *in, Listener *listener)
     stack_init(&calc.operands);
     stack_releaser<int32_t> release_ops{&calc.ops};
     stack_releaser<double> release_operands{&calc.operands};
-    listen(listener, session_started{});
+    listen(listener, calculation_started{});
     do {
         stack_clear(&calc.ops);
         stack_clear(&calc.operands);
@@ -180,6 +180,6 @@ run_end advanced_calculate(reader *in, Listener *listener)
     run_end how = in->failed      ? run_end::read_failed
                 : calc.unfinished ? run_end::unfinished
                                   : run_end::clean;
-    listen(listener, session_ended{how == run_end::clean});
+    listen(listener, calculation_ended{how == run_end::clean});
     return how;
 }

@@ -33,7 +33,7 @@ inline void advanced_put_text(advanced_echo *echo, text_id id)
     writer_put(echo->out, text_get(echo->texts, id));
 }
 
-inline void listen(advanced_echo *echo, const session_started &)
+inline void listen(advanced_echo *echo, const calculation_started &)
 {
     advanced_put_text(echo, text_banner);
     session_set_continuation(echo->session, text_get(echo->texts, text_continuation));
@@ -65,7 +65,7 @@ inline void listen(advanced_echo *echo, const expression_ended<double> &event)
     }
 }
 
-inline void listen(advanced_echo *echo, const session_ended &event)
+inline void listen(advanced_echo *echo, const calculation_ended &event)
 {
     if (event.at_rest)
         writer_put_char(echo->out, '\n');

@@ -153,7 +153,7 @@ apply_result basic_evaluate(Listener *listener, const std::string &postfix, int3
 template <typename Listener>
 run_end basic_calculate(reader *in, Listener *listener)
 {
-    listen(listener, session_started{});
+    listen(listener, calculation_started{});
     std::string postfix;
     bool end_of_input = true;
     expression_end how = basic_read_and_convert(in, listener, &postfix, &end_of_input);

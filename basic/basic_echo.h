@@ -18,7 +18,7 @@ struct basic_echo {
     const text_set *texts;
 };
 
-inline void listen(basic_echo *echo, const session_started &)
+inline void listen(basic_echo *echo, const calculation_started &)
 {
     // A person at a terminal is told what to type: the program has no prompt.
     if (session_at_terminal(echo->session))

@@ -114,14 +114,6 @@ int terminal_line_width()
     return columns > 0 ? columns - 1 : step_line_width;
 }
 
-// At a terminal the output ends its line, so the shell's prompt does not
-// follow on it. Each put leaves at least its last byte in the buffer.
-void end_line_at_terminal(writer *out)
-{
-    if (writer_mid_line(out) && platform_is_terminal(out->fd))
-        writer_put_char(out, '\n');
-}
-
 // The C++ runtime ends the program through here. Memory is the reason when
 // no exception is in flight (the runtime could not make the one that says
 // so) or when the one in flight is a std::bad_alloc; anything else ends as
@@ -198,8 +190,8 @@ int run_program(program_state *state, text_encoding encoding, int argc, char **a
                      steps ? &sink : nullptr);
         line_editor_close(state->editor);
         state->editor = nullptr;
+        session_end(&state->session);
     }
-    end_line_at_terminal(state->out.get());
     return output_finish(state->out.get(), status, &texts);
 }
 

@@ -118,3 +118,12 @@ void session_catch_interrupts(console_session *session)
     if (session->source != nullptr && session->source->catch_interrupts != nullptr)
         session->source->catch_interrupts(session);
 }
+
+// Standard output alone decides: a result piped in still ends its line on
+// the screen. Each put leaves at least its last byte in the buffer.
+void session_end(console_session *session)
+{
+    writer *out = session->out;
+    if (writer_mid_line(out) && platform_is_terminal(out->fd))
+        writer_put_char(out, '\n');
+}

@@ -1,7 +1,8 @@
 // The console session around a calculator's reading: the output so far
 // shown before each wait for input, on a terminal and on a pipe alike; the
 // prompt, the continuation label of a line that goes on with an
-// expression, Ctrl-C and whether a person types at a terminal. Its lines
+// expression, Ctrl-C, whether a person types at a terminal, and the last
+// line feed at a terminal. Its lines
 // come from a line source chosen at the start (a file descriptor, the line
 // editor, the page), and it is the reader's byte source; a reader over
 // bytes in memory has a session with no source, for its prompts.
@@ -74,3 +75,7 @@ inline bool session_at_terminal(const console_session *session)
 {
     return session->at_terminal;
 }
+
+// The run is over: at a terminal the output ends its line, so that the
+// shell's prompt does not follow on it.
+void session_end(console_session *session);

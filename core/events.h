@@ -26,7 +26,7 @@ enum class expression_end {
     dropped,                // given up (Ctrl-C): the input goes on
 };
 
-struct session_started {};
+struct calculation_started {};
 struct expression_started {};
 
 // An operand as read, in its place in the postfix order.
@@ -76,7 +76,7 @@ struct expression_ended {
 };
 
 // `at_rest`: the input ended outside any expression, and nothing failed.
-struct session_ended {
+struct calculation_ended {
     bool at_rest;
 };
 
