@@ -151,6 +151,23 @@ int end_without_memory(web_session *session)
     return report_out_of_memory(nullptr, session->texts.encoding);
 }
 
+// A run of the page's listeners (`run` returns how it ended), then what it
+// wrote and the tables to the page. Memory that runs out ends the run
+// here, as the console program's one catch does.
+template <typename Run>
+int run_on_page(web_session *session, Run run)
+{
+    try {
+        int status = run_status(session->out, &session->texts, run());
+        status = output_finish(session->out, status, &session->texts);
+        show_output(session);
+        show_tables(session);
+        return status;
+    } catch (const std::bad_alloc &) {
+        return end_without_memory(session);
+    }
+}
+
 }  // namespace
 
 // One expression typed into the page, with nothing after it: the end of
@@ -166,21 +183,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
     reader_init_memory(in.get(), input, size);
     writer_init_memory(out.get(), &session->output);
     session->out = out.get();
-    try {
+    return run_on_page(session.get(), [&] {
         console_session lines;
         session_init(&lines, out.get());
         basic_echo echo{&lines, out.get(), texts};
         basic_steps steps;
         basic_steps_start(&steps, texts, &session->sink);
         listener_pair<basic_echo, basic_steps> both{&echo, &steps};
-        int status = run_status(out.get(), texts, basic_calculate(in.get(), &both));
-        status = output_finish(out.get(), status, texts);
-        show_output(session.get());
-        show_tables(session.get());
-        return status;
-    } catch (const std::bad_alloc &) {
-        return end_without_memory(session.get());
-    }
+        return basic_calculate(in.get(), &both);
+    });
 }
 
 // A whole session, as on a pipe: it waits for each line the page hands over
@@ -196,7 +207,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
     auto out = std::make_unique<writer>();
     writer_init_memory(out.get(), &session->output);
     session->out = out.get();
-    try {
+    return run_on_page(session.get(), [&] {
         console_session lines;
         session_init(&lines, out.get());
         lines.context = session.get();
@@ -206,14 +217,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
         advanced_steps steps;
         advanced_steps_start(&steps, texts, &session->sink);
         listener_pair<advanced_echo, advanced_steps> both{&echo, &steps};
-        int status = run_status(out.get(), texts, advanced_calculate(in.get(), &both));
-        status = output_finish(out.get(), status, texts);
-        show_output(session.get());
-        show_tables(session.get());
-        return status;
-    } catch (const std::bad_alloc &) {
-        return end_without_memory(session.get());
-    }
+        return advanced_calculate(in.get(), &both);
+    });
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void web_tables(web_session *session)
