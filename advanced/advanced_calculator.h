@@ -9,7 +9,6 @@
 #include "convert.h"
 #include "events.h"
 #include "iobuf.h"
-#include "program.h"
 #include "scan.h"
 
 #include <cstdint>

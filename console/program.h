@@ -8,21 +8,13 @@
 // (program_main).
 #pragma once
 
+#include "events.h"
 #include "iobuf.h"
 #include "session.h"
 #include "step_table.h"
 #include "texts.h"
 
 #include <string_view>
-
-// How a calculator's run ended: its own outcome, or the fault that stopped
-// it.
-enum class run_end {
-    clean,
-    unfinished,  // the input ended inside an expression
-    unanswered,  // the expression has no result: it is malformed, or divides by zero
-    read_failed,
-};
 
 // The one place where a run's end becomes its exit status: 0 for a clean
 // end, 1 for any other, and a fault is reported on standard error after

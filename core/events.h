@@ -26,6 +26,15 @@ enum class expression_end {
     dropped,                // given up (Ctrl-C): the input goes on
 };
 
+// How a calculator's run ended: its own outcome, or the fault that stopped
+// it.
+enum class run_end {
+    clean,
+    unfinished,  // the input ended inside an expression
+    unanswered,  // the expression has no result: it is malformed, or divides by zero
+    read_failed,
+};
+
 struct calculation_started {};
 struct expression_started {};
 
