@@ -145,8 +145,7 @@ int terminal_line_width()
 struct program_state {
     std::unique_ptr<writer> out;
     std::unique_ptr<reader> in;
-    console_session session;
-    line_editor *editor;
+    console_session session;  // its editor, when it has one, is closed on the way out
 };
 
 // Reads the lines through the line editor when both streams are a
@@ -161,8 +160,8 @@ void open_input(program_state *state)
     session->fd = 0;
     bool at_terminal = platform_is_terminal(0) && platform_is_terminal(1);
     if (at_terminal)
-        state->editor = session->editor = line_editor_open();
-    session_use_source(session, state->editor != nullptr ? &editor_lines : &fd_lines,
+        session->editor = line_editor_open();
+    session_use_source(session, session->editor != nullptr ? &editor_lines : &fd_lines,
                        at_terminal);
     session_reader(session, state->in.get());
 }
@@ -188,8 +187,8 @@ int run_program(program_state *state, text_encoding encoding, int argc, char **a
         step_sink sink = console_table_sink(&tables);
         status = run(state->in.get(), state->out.get(), &state->session, &texts,
                      steps ? &sink : nullptr);
-        line_editor_close(state->editor);
-        state->editor = nullptr;
+        line_editor_close(state->session.editor);
+        state->session.editor = nullptr;
         session_end(&state->session);
     }
     return output_finish(state->out.get(), status, &texts);
@@ -246,7 +245,7 @@ int program_main(int argc, char **argv, const char *program, text_id help, calcu
     try {
         return run_program(&state, encoding, argc, argv, program, help, run);
     } catch (const std::bad_alloc &) {
-        line_editor_close(state.editor);
+        line_editor_close(state.session.editor);
         return report_out_of_memory(state.out.get(), encoding);
     }
 }
