@@ -36,7 +36,11 @@ enum class run_end {
 };
 
 struct calculation_started {};
-struct expression_started {};
+
+// `at`: the place in the input where the expression's text begins.
+struct expression_started {
+    uint64_t at;
+};
 
 // An operand as read, in its place in the postfix order.
 template <typename T>
@@ -61,13 +65,15 @@ struct operator_applied {
 // A symbol has been dealt with: `read` is what was read for it (empty for
 // the end of input), `number` its value when it was a number, and the
 // stacks are as it left them; either may be null where a pass has no such
-// stack.
+// stack. `at` is the place of its first byte in the text it was read from:
+// the input (a reader's offset), or the postfix form in an evaluation.
 template <typename T>
 struct symbol_done {
     std::string_view read;
     const T *number;
     const operator_stack *ops;
     const link_stack<T> *operands;
+    uint64_t at;
 };
 
 // The conversion to postfix order is over: `how` is `result` when the
