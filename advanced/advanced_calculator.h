@@ -24,6 +24,7 @@ struct advanced_calculator {
     link_stack<double> operands;
     std::string number_text;  // scratch for reading numbers
     bool unfinished;          // the input ended inside an expression
+    open_groups groups;       // of this expression
 };
 
 // A symbol dealt with: `read` is what was read for it, from the place `at`
@@ -35,11 +36,17 @@ void advanced_done(advanced_calculator<Listener> *calc, std::string_view read, u
     listen(calc->listener, symbol_done<double>{read, number, &calc->ops, &calc->operands, at});
 }
 
-// The expression ends at the symbol `read`.
+// The expression ends at the symbol `read`; a fault is told first, with
+// its place and what was wanted there.
 template <typename Listener>
 bool advanced_end(advanced_calculator<Listener> *calc, std::string_view read, uint64_t at,
-                  expression_end how, double result = 0.0)
+                  expression_end how, double result = 0.0,
+                  fault_want want = fault_want::operand, bool bad_number = false)
 {
+    if (how == expression_end::unclosed_open)
+        listen(calc->listener, fault_found{how, calc->groups.outermost_at, want, false, false});
+    else if (how != expression_end::result)
+        listen(calc->listener, fault_found{how, at, want, false, bad_number});
     advanced_done(calc, read, at);
     listen(calc->listener, expression_ended<double>{how, result});
     return true;
@@ -51,10 +58,19 @@ template <typename Listener, typename Emit>
 bool advanced_finish(advanced_calculator<Listener> *calc, uint64_t at, Emit &emit)
 {
     if (!convert_finish(&calc->ops, emit))
-        return advanced_end(calc, "=", at, expression_end::unclosed_open);
+        return advanced_end(calc, "=", at, expression_end::unclosed_open, 0.0,
+                            fault_want::operator_after_close);
     double result = 0.0;
     stack_get_top(&calc->operands, &result);
     return advanced_end(calc, "=", at, expression_end::result, result);
+}
+
+// The symbol that starts with `lead`, just taken: a character of several
+// bytes is taken whole.
+inline size_t advanced_take_symbol(reader *in, int lead, char *bytes)
+{
+    bytes[0] = static_cast<char>(lead);
+    return lead >= 0x80 ? reader_take_char(in, lead, bytes) : 1;
 }
 
 // Reads and evaluates one expression, up to its result or a fault in it.
@@ -75,7 +91,9 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
     // an operator, and a number or a '(' has no place. Otherwise an operand
     // must come: an operator, a ')' or the '=' has none.
     bool after_operand = false;
+    fault_want after = fault_want::operator_after_number;  // what the operand was
     calc->unfinished = false;
+    calc->groups = {0, 0};
     for (;;) {
         if (!after_operand) {
             if (scan_skip_space(calc->in) == EOF)
@@ -88,17 +106,21 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
             if (got == scan_result::end_of_input)
                 return false;
             if (got == scan_result::bad_number)
-                return advanced_end(calc, calc->number_text, at, expression_end::wrong_symbol);
+                return advanced_end(calc, calc->number_text, at, expression_end::wrong_symbol,
+                                    0.0, fault_want::operand, true);
             if (got == scan_result::value) {
                 listen(calc->listener, number_read<double>{number, 0});
                 stack_push(&calc->operands, number);
                 after_operand = true;
+                after = fault_want::operator_after_number;
                 advanced_done(calc, calc->number_text, at, &number);
             } else {
                 // No number stands here: the character is one that needs an
                 // operand before it, or a '('.
-                char c = static_cast<char>(scan_char(calc->in));
-                std::string_view read(&c, 1);
+                char bytes[4];
+                size_t size = advanced_take_symbol(calc->in, scan_char(calc->in), bytes);
+                char c = bytes[0];
+                std::string_view read(bytes, size);
                 if (c == ')' && first)
                     return advanced_end(calc, read, at, expression_end::unmatched_close);
                 if (c == '=')
@@ -106,6 +128,7 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
                 if (c != '(')
                     return advanced_end(calc, read, at, expression_end::wrong_symbol);
                 convert_open(&calc->ops);
+                groups_open(&calc->groups, at);
                 advanced_done(calc, read, at);
                 continue;
             }
@@ -113,13 +136,17 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
         int got = scan_char(calc->in);
         if (got == EOF)
             return false;
-        char c = static_cast<char>(got);
-        std::string_view read(&c, 1);
         uint64_t at = reader_offset(calc->in) - 1;
+        char bytes[4];
+        size_t size = advanced_take_symbol(calc->in, got, bytes);
+        char c = bytes[0];
+        std::string_view read(bytes, size);
         switch (c) {
         case ')':
             if (!convert_close(&calc->ops, emit))
-                return advanced_end(calc, read, at, expression_end::unmatched_close);
+                return advanced_end(calc, read, at, expression_end::unmatched_close, 0.0, after);
+            groups_close(&calc->groups);
+            after = fault_want::operator_after_close;
             break;
         case '+': case '-': case '*': case '/':
             convert_operator(&calc->ops, c, emit);
@@ -128,7 +155,7 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
         case '=':
             return advanced_finish(calc, at, emit);
         default:
-            return advanced_end(calc, read, at, expression_end::wrong_symbol);
+            return advanced_end(calc, read, at, expression_end::wrong_symbol, 0.0, after);
         }
         advanced_done(calc, read, at);
     }
@@ -157,8 +184,11 @@ bool advanced_answer(advanced_calculator<Listener> *calc)
         listen(calc->listener, expression_ended<double>{expression_end::dropped, 0.0});
         return true;
     }
-    if (calc->unfinished && !calc->in->failed)
+    if (calc->unfinished && !calc->in->failed) {
+        listen(calc->listener, fault_found{expression_end::incomplete, reader_offset(calc->in),
+                                           fault_want::operand, true, false});
         listen(calc->listener, expression_ended<double>{expression_end::incomplete, 0.0});
+    }
     return false;
 }
 
@@ -168,7 +198,7 @@ bool advanced_answer(advanced_calculator<Listener> *calc)
 template <typename Listener>
 run_end advanced_calculate(reader *in, Listener *listener)
 {
-    advanced_calculator<Listener> calc{in, listener, {}, {}, {}, false};
+    advanced_calculator<Listener> calc{in, listener, {}, {}, {}, false, {0, 0}};
     stack_init(&calc.ops);
     stack_init(&calc.operands);
     stack_releaser<int32_t> release_ops{&calc.ops};

@@ -78,9 +78,10 @@ basic_convert_symbol(basic_conversion<Listener> *conv, int c, bool first, bool *
 }
 
 // Reads up to '#' or the end of input, and makes the postfix form in
-// `postfix`. Returns `result` when it is whole; otherwise the fault, after
-// which the input is read on up to the '#', so that what follows it is
-// left for the next reader.
+// `postfix`. Returns `result` when it is whole; otherwise the fault, told
+// with its place first, and reading stops at it: what follows is left for
+// the next reader. `end_of_input` tells that the input ended the expression
+// where a '#' or a symbol would have.
 template <typename Listener>
 expression_end basic_read_and_convert(reader *in, Listener *listener, std::string *postfix,
                                       bool *end_of_input)
@@ -95,30 +96,50 @@ expression_end basic_read_and_convert(reader *in, Listener *listener, std::strin
     };
     listen(listener, expression_started{reader_offset(in)});
     expression_end how = expression_end::result;
-    bool want_operand = true, first = true;
+    bool want_operand = true, first = true, after_digit = false;
+    open_groups groups{0, 0};
     int c = EOF;
     while (how == expression_end::result && (c = reader_get(in)) != EOF && c != '#') {
         if (basic_is_space(c))
             continue;
+        uint64_t at = reader_offset(in) - 1;
+        fault_want want = want_operand ? fault_want::operand
+                        : after_digit  ? fault_want::operator_after_number
+                                       : fault_want::operator_after_close;
         how = basic_convert_symbol(&conv, c, first, &want_operand, emit);
         first = false;
-        char symbol = static_cast<char>(c);
-        listen(listener, symbol_done<int32_t>{{&symbol, 1}, nullptr, &conv.ops, nullptr,
-                                              reader_offset(in) - 1});
-    }
-    if (how != expression_end::result) {
-        while ((c = reader_get(in)) != EOF && c != '#') {
+        char symbol[4] = {static_cast<char>(c)};
+        size_t size = 1;
+        if (how == expression_end::result) {
+            if (c == '(')
+                groups_open(&groups, at);
+            else if (c == ')')
+                groups_close(&groups);
+        } else {
+            if (c >= 0x80)
+                size = reader_take_char(in, c, symbol);
+            expression_end fault = how == expression_end::unmatched_parenthesis
+                ? expression_end::unmatched_close : how;
+            listen(listener, fault_found{fault, at, want, false, false});
         }
-    } else {
-        if (want_operand)
-            how = expression_end::incomplete;
-        else if (!convert_finish(&conv.ops, emit))
-            how = expression_end::unmatched_parenthesis;
-        std::string_view mark = c == '#' ? "#" : "";
-        listen(listener, symbol_done<int32_t>{mark, nullptr, &conv.ops, nullptr,
-                                              reader_offset(in) - mark.size()});
+        after_digit = basic_is_digit(c);
+        listen(listener, symbol_done<int32_t>{{symbol, size}, nullptr, &conv.ops, nullptr, at});
     }
-    *end_of_input = c != '#';
+    *end_of_input = false;
+    if (how == expression_end::result) {
+        *end_of_input = c != '#';
+        uint64_t end = reader_offset(in) - (c == '#' ? 1 : 0);
+        if (want_operand) {
+            how = expression_end::incomplete;
+            listen(listener, fault_found{how, end, fault_want::operand, *end_of_input, false});
+        } else if (!convert_finish(&conv.ops, emit)) {
+            how = expression_end::unmatched_parenthesis;
+            listen(listener, fault_found{expression_end::unclosed_open, groups.outermost_at,
+                                         fault_want::operator_after_close, false, false});
+        }
+        std::string_view mark = c == '#' ? "#" : "";
+        listen(listener, symbol_done<int32_t>{mark, nullptr, &conv.ops, nullptr, end});
+    }
     return how;
 }
 

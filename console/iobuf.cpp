@@ -61,6 +61,7 @@ void reader_init_source(reader *r, byte_source source, int seekable_fd)
     r->failed = false;
     r->dropped = false;
     r->before = 0;
+    r->encoding = text_encoding::utf8;
     r->kept = nullptr;
     r->kept_to = r->next;
 }
@@ -119,6 +120,29 @@ bool reader_fill(reader *r)
         r->end += got;
     r->ended = r->next == r->end;
     return !r->ended;
+}
+
+size_t reader_take_char(reader *r, int lead, char *bytes)
+{
+    size_t size = 1, wanted = 0;
+    int low = 0x80, high = 0xBF;  // what may follow
+    if (r->encoding == text_encoding::gbk) {
+        if (lead >= 0x81 && lead <= 0xFE) {
+            wanted = 1;
+            low = 0x40;
+            high = 0xFE;
+        }
+    } else {
+        wanted = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 && lead <= 0xEF ? 2
+               : lead >= 0xC2 && lead <= 0xDF ? 1 : 0;
+    }
+    bytes[0] = static_cast<char>(lead);
+    for (int c; size <= wanted && (c = reader_peek(r)) != EOF && c >= low && c <= high && c != 0x7F;
+         size++) {
+        reader_skip(r);
+        bytes[size] = static_cast<char>(c);
+    }
+    return size;
 }
 
 void reader_give_back(reader *r)

@@ -169,6 +169,7 @@ int run_program(program_state *state, text_encoding encoding, int argc, char **a
         tables.line_width = terminal_line_width;
     if (status < 0) {
         open_input(state);
+        state->in->encoding = encoding;
         step_sink sink = console_table_sink(&tables);
         status = run(state->in.get(), state->out.get(), &state->session, &texts,
                      steps ? &sink : nullptr);

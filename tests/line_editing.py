@@ -182,7 +182,8 @@ class LineEditing(unittest.TestCase):
         term.wait_for(b"survived 0")
 
     def test_output_after_ctrl_d_starts_its_own_line(self):
-        for program, typed, shown in ((BASIC, b"1+2*3\r", "*+"),
+        # the basic calculator's line that goes on has its label
+        for program, typed, shown in ((BASIC, b"1+2*3\r", "->*+"),
                                       (ADVANCED, b"", LABEL.decode())):
             with self.subTest(program=program):
                 term = self.start(program, shell='"$1"; echo "[$?]"')
