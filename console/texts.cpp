@@ -77,6 +77,7 @@ const char *const utf8_texts[text_count] = {
     "2 参数错误。\n",
     "%s：无法识别的选项 '%s'\n请尝试执行 '%s --help' 来获取更多信息。\n",
     "%s：无效的表格格式 '%s'（可用 text、tsv 或 markdown）\n请尝试执行 '%s --help' 来获取更多信息。\n",
+    "%s：额外的操作数 '%s'\n请尝试执行 '%s --help' 来获取更多信息。\n",
     "转换过程：",
     "求值过程：",
     "步骤",

@@ -34,6 +34,7 @@ enum text_id {
     text_advanced_help,
     text_unrecognized_option,  // "%s": the program's name, the argument, the name
     text_unknown_steps_format, // "%s": the program's name, the format, the name
+    text_extra_operand,        // "%s": the program's name, the argument after "--", the name
     text_steps_conversion,   // the titles and headings of the tables of steps
     text_steps_evaluation,
     text_steps_step,
