@@ -67,7 +67,8 @@ enum text_id {
     text_why_unmatched_close,
     text_why_unclosed_open,
     text_why_end_of_input,     // the end mark
-    text_why_unknown_symbol,   // the symbol, what an operand is, the end mark
+    text_why_unknown_basic,    // the symbol
+    text_why_unknown_advanced, // the symbol
     text_basic_operand,        // what an operand is, in each calculator
     text_advanced_operand,
     // Where, on a pipe or in a file: the line and the column in characters.
