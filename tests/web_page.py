@@ -378,6 +378,31 @@ class WebPage(unittest.TestCase):
                 self.assert_shows("last-entry", self.native(BASIC, text.encode()))
                 self.driver.execute_script("arguments[0].removeAttribute('id')", entries[-1])
 
+    def test_diagnostics_under_their_line_and_errors_in_their_own_style(self):
+        texts = lambda selector: [e.get_attribute("textContent") for e in
+                                  self.driver.find_elements(By.CSS_SELECTOR, selector)]
+        lines = ["1+2#", "1/0=", "2*3=", "(1+2="]
+        line = self.open("advanced")
+        for text in lines:
+            line.send_keys(text, Keys.ENTER)
+        line.send_keys(Keys.CONTROL, "d")
+        stdin = "".join(text + "\n" for text in lines).encode()
+        self.assert_shows("advanced-transcript", self.native(ADVANCED, stdin))
+        errors = subprocess.run(transcript.WRAPPER + [ADVANCED], input=stdin, capture_output=True,
+                                env=transcript.environment()).stderr.decode()
+        # on a line of their own: after a result line, from the next
+        self.assertEqual("".join(t.lstrip("\n") for t in texts("#advanced-transcript .diagnostic")),
+                         errors)
+        self.assertEqual(texts("#advanced-transcript .fault"),
+                         ["->符号输入错误，请您重新输入！", "->没有 ) 与 ( 对应，请重新输入！"])
+        self.assertEqual(texts("#advanced-transcript .answer"),
+                         ["->运算结果为：inf", "->运算结果为：6.000000"])
+        line = self.open("basic")
+        line.send_keys("12+3#", Keys.ENTER)
+        WebDriverWait(self.driver, 10).until(lambda d: texts("#basic-log .diagnostic"))
+        self.assertEqual(texts("#basic-log .diagnostic"),
+                         ["\n第 1 行第 2 个字符“2”：运算数只能是一位数字（0 至 9），两个数字之间要有运算符。\n"])
+
     def view(self):
         return self.driver.execute_script(VIEW)
 

@@ -9,6 +9,7 @@
 #include "basic_calculator.h"
 #include "basic_echo.h"
 #include "basic_steps.h"
+#include "diagnostics.h"
 #include "iobuf.h"
 #include "program.h"
 #include "session.h"
@@ -43,8 +44,8 @@ EM_JS(void, page_table, (const char *title, const char *tsv, const char *note,
                      UTF8ToString(kinds), UTF8ToString(postfix));
 });
 
-EM_JS(void, page_session, (void *session, const char *prompt), {
-    Module.pageSession(session, UTF8ToString(prompt));
+EM_JS(void, page_session, (void *session, const char *prompt, const char *result), {
+    Module.pageSession(session, UTF8ToString(prompt), UTF8ToString(result));
 });
 
 }  // namespace
@@ -82,6 +83,19 @@ void show_output(web_session *session)
     if (!session->output.empty())
         page_write(1, session->output.data(), session->output.size());
     session->output.clear();
+}
+
+// The diagnostics go to the page as stream 2, after the output they
+// explain, on lines of their own.
+void show_diagnostic(void *session, std::string_view text)
+{
+    show_output(static_cast<web_session *>(session));
+    page_write(2, text.data(), text.size());
+}
+
+diagnostic_sink page_diagnostics(web_session *session)
+{
+    return {show_diagnostic, session, true};
 }
 
 // The page as a line source: the lines typed into it, with what was
@@ -187,9 +201,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
         console_session lines;
         session_init(&lines, out.get());
         basic_echo echo{&lines, out.get(), texts};
+        diagnostics said;
+        diagnostics_start(&said, calculator_kind::basic, in.get(), out.get(),
+                          page_diagnostics(session.get()), texts, false);
+        listener_pair<basic_echo, diagnostics> told{&echo, &said};
         basic_steps steps;
         basic_steps_start(&steps, texts, &session->sink);
-        listener_pair<basic_echo, basic_steps> both{&echo, &steps};
+        listener_pair<listener_pair<basic_echo, diagnostics>, basic_steps> both{&told, &steps};
         return basic_calculate(in.get(), &both);
     });
 }
@@ -202,7 +220,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
     auto session = std::make_unique<web_session>();
     session_start(session.get());
     const text_set *texts = &session->texts;
-    page_session(session.get(), (text_get(texts, text_prompt) + text_get(texts, text_label)).c_str());
+    // The prompt, which the page finds in the output, and the start of the
+    // result line, which it shows as the answer.
+    std::string_view result = text_get(texts, text_advanced_result);
+    result.remove_prefix(1);  // its line feed
+    page_session(session.get(), (text_get(texts, text_prompt) + text_get(texts, text_label)).c_str(),
+                 std::string(result).c_str());
     auto in = std::make_unique<reader>();
     auto out = std::make_unique<writer>();
     writer_init_memory(out.get(), &session->output);
@@ -214,9 +237,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
         session_use_source(&lines, &page_lines, false);
         session_reader(&lines, in.get());
         advanced_echo echo{&lines, out.get(), texts};
+        diagnostics said;
+        diagnostics_start(&said, calculator_kind::advanced, in.get(), out.get(),
+                          page_diagnostics(session.get()), texts, false);
+        listener_pair<advanced_echo, diagnostics> told{&echo, &said};
         advanced_steps steps;
         advanced_steps_start(&steps, texts, &session->sink);
-        listener_pair<advanced_echo, advanced_steps> both{&echo, &steps};
+        listener_pair<listener_pair<advanced_echo, diagnostics>, advanced_steps> both{&told,
+                                                                                        &steps};
         return advanced_calculate(in.get(), &both);
     });
 }
