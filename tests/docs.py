@@ -22,6 +22,7 @@ PROGRAMS = ["morvel", "morvel-basic", "morvel-advanced"]
 MANUAL_PAGES = {"morvel.1": ["morvel", "morvel-basic"], "morvel-advanced.1": ["morvel-advanced"]}
 MANUAL_DIRS = ["man", "man/zh_CN"]
 SYNOPSIS = {"SYNOPSIS", "概要"}
+DIAGNOSTICS = {"DIAGNOSTICS", "诊断"}
 OPTIONS = {"OPTIONS", "选项"}
 
 # "$ morvel --help" or "$ ./build/morvel-advanced -V": a command and its
@@ -150,6 +151,29 @@ def troff_text(lines):
     return re.sub(r"\\f(\[[^]]*\]|\(..|.)", "", text).replace("\\-", "-")
 
 
+def example_blocks(lines):
+    """The lines of each .EX block, as the reader sees them."""
+    blocks, block = [], None
+    for line in lines:
+        if line == ".EX":
+            block = []
+        elif line == ".EE" and block is not None:
+            blocks.append(block)
+            block = None
+        elif block is not None:
+            block.append(line.replace("\\(aq", "'").replace("\\-", "-").replace("\\e", "\\"))
+    return blocks
+
+
+def shell_output(command):
+    """What a shell command prints, standard error where the command sends
+    it, with the built programs first on the path."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
+    env.update(LC_ALL="C.UTF-8", PATH=BUILD + os.pathsep + env.get("PATH", ""))
+    return subprocess.run(["sh", "-c", command], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          env=env, timeout=30).stdout.decode()
+
+
 def synopsis_lines(lines, program):
     """The lines of a synopsis that follow the program's name, up to the next
     name or break."""
@@ -243,6 +267,26 @@ class ManualPages(unittest.TestCase):
                             self.fail("\n%s: %s names %s; the option lines of `%s --help` "
                                       "name %s%s" % (path, options_title, sorted(listed), program,
                                                      sorted(in_list), mismatch(listed, in_list)))
+
+    def test_each_page_shows_what_goes_to_standard_error_as_the_program_says_it(self):
+        for folder in MANUAL_DIRS:
+            for page, programs in MANUAL_PAGES.items():
+                path = os.path.join(folder, page)
+                sections = manual_sections(os.path.join(SOURCE, path))
+                title = next(iter(DIAGNOSTICS & set(sections)), None)
+                with self.subTest(page=path):
+                    if title is None:
+                        self.fail("\n%s: no section %s" % (path, DIAGNOSTICS))
+                    blocks = example_blocks(sections[title])
+                    if not blocks:
+                        self.fail("\n%s: %s shows no example" % (path, title))
+                    for block in blocks:
+                        command, quoted = block[0].removeprefix("$ "), block[1:]
+                        printed = shell_output(command).rstrip("\n").split("\n")
+                        if quoted != printed:
+                            self.fail("\n%s: %s quotes `%s` otherwise than the program prints "
+                                      "it (- the quote, + the program):\n%s"
+                                      % (path, title, command, differences(quoted, printed)))
 
 
 if __name__ == "__main__":
