@@ -17,6 +17,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -31,10 +33,16 @@ EM_JS(void, page_write, (int fd, const void *data, size_t size), {
     Module.pageWrite(fd, HEAPU8.slice(data, data + size));
 });
 
-EM_ASYNC_JS(size_t, page_read, (void *buffer, size_t size), {
-    const bytes = await Module.pageRead(size);
-    HEAPU8.set(bytes, buffer);
-    return bytes.length;
+// The page hands over a whole line at a time, its line feed included, as a
+// terminal's line editor does; an empty one is the end of input.
+EM_ASYNC_JS(size_t, page_read_line, (), {
+    Module.pageLine = await Module.pageRead();
+    return Module.pageLine.length;
+});
+
+EM_JS(void, page_take_line, (void *buffer), {
+    HEAPU8.set(Module.pageLine, buffer);
+    Module.pageLine = null;
 });
 
 EM_JS(void, page_table, (const char *title, const char *tsv, const char *note,
@@ -45,6 +53,10 @@ EM_JS(void, page_table, (const char *title, const char *tsv, const char *note,
 
 EM_JS(void, page_session, (void *session, const char *prompt), {
     Module.pageSession(session, UTF8ToString(prompt));
+});
+
+EM_JS(void, page_basic_prompt, (const char *prompt), {
+    Module.pageBasicPrompt(UTF8ToString(prompt));
 });
 
 }  // namespace
@@ -58,6 +70,7 @@ struct web_session {
     step_sink sink;      // into `tables`
     writer *out;         // collects the output in `output`
     std::string output;  // written and not yet shown
+    std::string line;    // the line the page handed over last
 };
 
 namespace {
@@ -84,12 +97,19 @@ void show_output(web_session *session)
     session->output.clear();
 }
 
-// The page as a line source: the lines typed into it, with what was
-// written shown first, as a console shows it before the program waits.
+// The page as a line source: the lines typed into it, each whole, with
+// what was written shown first, as a console shows it before the program
+// waits. What does not fit is left in the session's line.
 ptrdiff_t read_page(console_session *lines, void *buffer, size_t size, bool)
 {
-    show_output(static_cast<web_session *>(lines->context));
-    return static_cast<ptrdiff_t>(page_read(buffer, size));
+    web_session *session = static_cast<web_session *>(lines->context);
+    show_output(session);
+    session->line.resize(page_read_line());
+    page_take_line(session->line.data());
+    size_t taken = std::min(size, session->line.size());
+    std::memcpy(buffer, session->line.data(), taken);
+    lines->line = std::string_view(session->line).substr(taken);
+    return static_cast<ptrdiff_t>(taken);
 }
 
 const line_source page_lines = {read_page, false, nullptr};
@@ -170,6 +190,16 @@ int run_on_page(web_session *session, Run run)
 
 }  // namespace
 
+// The basic calculator's prompt on the page: the first line of the hint a
+// person at a terminal is given.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_basic_prompt()
+{
+    text_set texts;
+    texts_load(&texts, text_encoding::utf8);
+    const std::string &hint = text_get(&texts, text_basic_hint);
+    page_basic_prompt(hint.substr(0, hint.find('\n')).c_str());
+}
+
 // One expression typed into the page, with nothing after it: the end of
 // input ends it as '#' would. The output goes to the page as stream 1,
 // then the tables.
@@ -194,8 +224,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
     });
 }
 
-// A whole session, as on a pipe: it waits for each line the page hands over
-// and ends at the end of input. While it waits, the page asks for the
+// A whole session, as at a terminal: it waits for each line the page hands
+// over, which the page shows after the prompt or the continuation label the
+// session wrote, and ends at the end of input. While it waits, the page asks for the
 // tables of the expressions it has finished (web_tables).
 extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
 {
@@ -211,7 +242,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
         console_session lines;
         session_init(&lines, out.get());
         lines.context = session.get();
-        session_use_source(&lines, &page_lines, false);
+        session_use_source(&lines, &page_lines, true);
         session_reader(&lines, in.get());
         advanced_echo echo{&lines, out.get(), texts};
         advanced_steps steps;

@@ -14,6 +14,10 @@ const BLOCK_SIZE = 16384;
 // that the page answers while a long output goes in.
 const WRITE_BUDGET = 65536;
 
+// A line this long (in bytes) may keep a calculator at work for a while:
+// the page says it is at work first.
+const LONG_LINE = 16384;
+
 // ---- Transcripts ----
 
 // A long list of children lays out and paints as a short one: they go in
@@ -45,13 +49,15 @@ function addToSections(sections, node) {
 // output since the last prompt and the input line, which so never moves;
 // at the next prompt, or when it has grown long, what it holds goes into a
 // block of its own before it. The steps of an expression go between.
-function makeTranscript(element, input = null, prompt = "") {
+function makeTranscript(element, input = null, prompt = "", after = null) {
   const tail = document.createElement("div");
   tail.className = "block tail";
   element.append(tail);
   if (input !== null) {
     const focused = document.activeElement === input;
     tail.append(input);
+    if (after !== null)
+      tail.append(after);
     if (focused)
       input.focus({ preventScroll: true });
   }
@@ -549,29 +555,40 @@ function advancedCalculator(page) {
   const transcript = document.getElementById("advanced-transcript");
   const input = document.getElementById("advanced-line");
   const ended = document.getElementById("advanced-ended");
+  const busy = document.getElementById("advanced-busy");
   const remember = keepHistory(input);
-  let pending = [];     // byte chunks typed and not yet read; an empty one ends the input
+  let pending = [];     // lines typed and not yet read; an empty one ends the input
   let waiting = null;   // the calculator's read, when it waits
   let running = false;
   let t = null;
   let session = 0;      // the C++ side's record of the session
 
-  function give(bytes) {
-    pending.push(bytes);
-    if (waiting !== null) {
-      const read = waiting;
-      waiting = null;
-      read.resolve(take(read.size));
+  // A line goes to the calculator when it reads it, and stands in the
+  // transcript there: after all it wrote before, its prompt or label last.
+  // A long line is shown to be at work on before the calculator takes the
+  // page's time.
+  function hand(resolve) {
+    const line = pending.shift();
+    if (line === "") {
+      resolve(new Uint8Array(0));
+      return;
     }
+    enqueue(page.queue, line.length, () => addText(t, "typed", line));
+    const bytes = encoder.encode(line);
+    if (bytes.length < LONG_LINE) {
+      resolve(bytes);
+      return;
+    }
+    busy.hidden = false;
+    whenShown(page.queue, () => requestAnimationFrame(() => setTimeout(() => resolve(bytes), 0)));
   }
-  function take(size) {
-    const chunk = pending[0];
-    if (chunk.length <= size) {
-      pending.shift();
-      return chunk;
+  function give(line) {
+    pending.push(line);
+    if (waiting !== null) {
+      const resolve = waiting;
+      waiting = null;
+      hand(resolve);
     }
-    pending[0] = chunk.subarray(size);
-    return chunk.subarray(0, size);
   }
   function start() {
     ended.hidden = true;
@@ -599,37 +616,39 @@ function advancedCalculator(page) {
   // prompt that asks for each expression.
   Module.pageSession = (record, prompt) => {
     session = record;
-    t = makeTranscript(transcript, input, prompt);
+    t = makeTranscript(transcript, input, prompt, busy);
     page.setSink(transcriptSink(page, t));
   };
-  Module.pageRead = (size) => {
+  Module.pageRead = () => {
     // Once the calculator has stopped to wait, the tables of the steps it
     // has taken since the last wait, and all it wrote, shown.
     queueMicrotask(() => {
       Module._web_tables(session);
       whenShown(page.queue, () => {
         fitBoxes(t);
-        if (pending.length === 0)
+        if (pending.length === 0) {
+          busy.hidden = true;
           scrollToEnd();
+        }
       });
     });
-    // More of a long input: the browser gets its turn first, to show what
-    // has been written so far and to answer the reader.
-    if (pending.length > 0)
-      return new Promise((resolve) => setTimeout(() => resolve(take(size)), 0));
-    return new Promise((resolve) => { waiting = { resolve, size }; });
+    return new Promise((resolve) => {
+      if (pending.length > 0)
+        hand(resolve);
+      else
+        waiting = resolve;
+    });
   };
   const enter = (line) => {
     if (!running)
       start();
     remember(line);
-    addText(t, "typed", line + "\n");
-    give(encoder.encode(line + "\n"));
+    give(line + "\n");
   };
   input.addEventListener("keydown", (event) => {
     if (event.key === "d" && event.ctrlKey && input.value === "" && running) {
       event.preventDefault();
-      give(new Uint8Array(0));
+      give("");
     } else if (event.key === "Enter") {
       event.preventDefault();
       const line = input.value;
@@ -650,12 +669,20 @@ function basicCalculator(page) {
   const input = document.getElementById("basic-line");
   const remember = keepHistory(input);
   const entries = makeSections(log);
+  // The first line of the hint a console gives a person at a terminal.
+  let prompt = "";
+  Module.pageBasicPrompt = (text) => {
+    prompt = text;
+    document.getElementById("basic-prompt").textContent = text;
+  };
+  Module._web_basic_prompt();
   const enter = (line) => {
     remember(line);
     const entry = document.createElement("div");
     entry.className = "entry transcript";
     addToSections(entries, entry);
     const t = makeTranscript(entry);
+    addText(t, "prompt", prompt + "\n");
     addText(t, "typed", line + "\n");
     const bytes = encoder.encode(line);
     const data = Module._malloc(bytes.length + 1);
