@@ -524,14 +524,16 @@ class WebPage(unittest.TestCase):
         self.assert_view_follows(tables, lambda table, row: row[4] if len(row) > 4 else None)
 
     def test_layout_on_a_desktop_and_a_phone(self):
-        for width, height in [(1280, 800), (390, 844), (320, 568)]:
+        for width, height in [(1280, 800), (390, 844), (360, 740), (320, 568)]:
             with self.subTest(size="%dx%d" % (width, height)):
                 self.viewport(width, height)
                 line = self.open("advanced")
                 self.driver.find_element(By.ID, "steps").click()
                 self.driver.find_element(By.ID, "view").click()
                 line.click()
-                for text in ["2*(3+4)-5=", WORKED_EXAMPLE]:
+                # Long numbers in a table's cells, and a deep stack.
+                for text in ["1e300*1e5/7+0.1=", "1+(2+(3+(4+(5+(6+(7+8))))))=",
+                             "2*(3+4)-5=", WORKED_EXAMPLE]:
                     line.send_keys(text, Keys.ENTER)
                 WebDriverWait(self.driver, 10).until(
                     lambda d: (self.view() or {}).get("count") == "1 / 14")
@@ -540,6 +542,7 @@ class WebPage(unittest.TestCase):
                 self.assertEqual(self.driver.execute_script(
                     "return [document.documentElement.scrollWidth <= window.innerWidth,"
                     " document.body.scrollWidth <= window.innerWidth]"), [True, True])
+                self.assertEqual(self.sideways(), [])
                 self.assert_in_sight("#advanced-line")
                 self.assert_in_sight("header #steps")
                 self.driver.execute_script("window.scrollTo(0, 0)")
@@ -548,6 +551,32 @@ class WebPage(unittest.TestCase):
                 self.driver.execute_script("window.scrollTo(0, 1e7)")
                 if width > 320:
                     self.driver.save_screenshot(os.path.join(BUILD, "web-%dx%d.png" % (width, height)))
+
+    def sideways(self):
+        """What would need a sideways scroll: an element that reaches past
+        either edge of the window, a table that scrolls inside its box, and
+        table text under 14 px."""
+        return self.driver.execute_script("""
+            const wide = [];
+            // What is there for a screen reader alone is clipped to nothing.
+            const clipped = (e) => e !== null &&
+                (getComputedStyle(e).clipPath !== "none" || clipped(e.parentElement));
+            for (const element of document.querySelectorAll("main *")) {
+                const box = element.getBoundingClientRect();
+                if (box.width === 0 || clipped(element))
+                    continue;
+                if (box.left < -0.5 || box.right > window.innerWidth + 0.5)
+                    wide.push(["past the edge", element.tagName, element.className,
+                               element.textContent.slice(0, 30)]);
+            }
+            for (const table of document.querySelectorAll("table.steps")) {
+                if (table.scrollWidth > table.clientWidth + 1)
+                    wide.push(["scrolls", table.textContent.slice(0, 30)]);
+                for (const cell of table.querySelectorAll("td, th"))
+                    if (parseFloat(getComputedStyle(cell).fontSize) < 14)
+                        wide.push(["small", cell.textContent, getComputedStyle(cell).fontSize]);
+            }
+            return wide;""")
 
     def assert_in_sight(self, selector):
         """On the screen and not under anything else."""
@@ -633,6 +662,21 @@ class WebPage(unittest.TestCase):
         self.driver.get(self.url + "#zzz=%")
         self.wait_ready()
         self.assertEqual(self.script_errors(), [])
+
+    def test_a_long_paste_shows_the_page_at_work(self):
+        """A pasted line of 1 MB, steps off: the page says it is at work
+        before the calculator takes its time, then answers, as the console
+        does, and says it no longer. (Its time is bench/web.py --paste's.)"""
+        for calculator, end, answer in [("advanced", "=", "->运算结果为：524288.000000"),
+                                        ("basic", "#", "结果为：524288")]:
+            with self.subTest(calculator):
+                self.open(calculator)
+                seen, _ = page_typing.paste(self.driver, calculator,
+                                            "1+" * 524287 + "1" + end, answer)
+                self.assertEqual(seen, ["at work", "answered"])
+                busy = self.driver.find_element(By.ID, calculator + "-busy")
+                WebDriverWait(self.driver, 10).until(lambda d: not busy.is_displayed())
+                self.assertEqual(self.script_errors(), [])
 
     def test_accessibility(self):
         axe = axe_core()

@@ -1,8 +1,9 @@
 // The page's way into the calculators: the same runs as at a console with
-// listeners of its own (the echo for the transcript's bytes, the recorder
-// of steps with the page's sink), the page one more line source, the output
+// listeners of its own (the echo for the transcript's bytes, a keeper of
+// each expression's text), the page one more line source, the output
 // collected and shown on the page before each wait for a line and at the
-// end, and the tables of steps kept for the page to show.
+// end; and the steps of an expression, made by the recorder with the page's
+// sink when the page first shows them.
 #include "advanced_calculator.h"
 #include "advanced_echo.h"
 #include "advanced_steps.h"
@@ -51,6 +52,10 @@ EM_JS(void, page_table, (const char *title, const char *tsv, const char *note,
                      UTF8ToString(kinds), UTF8ToString(postfix));
 });
 
+EM_JS(void, page_expression, (const void *text, size_t size), {
+    Module.pageExpression(HEAPU8.slice(text, text + size));
+});
+
 EM_JS(void, page_session, (void *session, const char *prompt), {
     Module.pageSession(session, UTF8ToString(prompt));
 });
@@ -71,6 +76,7 @@ struct web_session {
     writer *out;         // collects the output in `output`
     std::string output;  // written and not yet shown
     std::string line;    // the line the page handed over last
+    std::vector<std::string> expressions;  // the text of each finished, not yet shown
 };
 
 namespace {
@@ -137,6 +143,35 @@ std::string column_kinds(const step_table *table, const text_set *texts)
     return kinds;
 }
 
+// Keeps the text of each expression, from which its steps are made when the
+// page first shows them, not for every expression.
+struct expression_keeper {
+    reader *in;
+    web_session *session;
+    std::string text;
+};
+
+void listen(expression_keeper *keeper, const expression_started &)
+{
+    reader_keep(keeper->in, &keeper->text);
+}
+
+template <typename T>
+void listen(expression_keeper *keeper, const expression_ended<T> &)
+{
+    keeper->session->expressions.emplace_back(reader_kept(keeper->in));
+    reader_keep(keeper->in, nullptr);
+}
+
+// Hands the texts of the expressions finished so far to the page, and
+// forgets them.
+void show_expressions(web_session *session)
+{
+    for (const std::string &text : session->expressions)
+        page_expression(text.data(), text.size());
+    session->expressions.clear();
+}
+
 // Hands the tables kept so far to the page, and forgets them.
 void show_tables(web_session *session)
 {
@@ -161,6 +196,7 @@ void show_tables(web_session *session)
 int end_without_memory(web_session *session)
 {
     session->tables.clear();
+    session->expressions.clear();
     writer *out = session->out;
     if (!session->output.empty())
         page_write(1, session->output.data(), session->output.size());
@@ -181,6 +217,7 @@ int run_on_page(web_session *session, Run run)
         int status = run_status(session->out, &session->texts, run());
         status = output_finish(session->out, status, &session->texts);
         show_output(session);
+        show_expressions(session);
         show_tables(session);
         return status;
     } catch (const std::bad_alloc &) {
@@ -201,8 +238,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_basic_prompt()
 }
 
 // One expression typed into the page, with nothing after it: the end of
-// input ends it as '#' would. The output goes to the page as stream 1,
-// then the tables.
+// input ends it as '#' would. The output goes to the page as stream 1; the
+// page keeps the text for its steps.
 extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t size)
 {
     auto session = std::make_unique<web_session>();
@@ -217,17 +254,40 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
         console_session lines;
         session_init(&lines, out.get());
         basic_echo echo{&lines, out.get(), texts};
-        basic_steps steps;
-        basic_steps_start(&steps, texts, &session->sink);
-        listener_pair<basic_echo, basic_steps> both{&echo, &steps};
-        return basic_calculate(in.get(), &both);
+        return basic_calculate(in.get(), &echo);
+    });
+}
+
+// The steps of one expression, made when the page first shows them: the
+// calculator ('b' the basic one) runs again over the expression's text with
+// the recorder alone, and hands its tables to the page.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_steps(int calculator, const unsigned char *input,
+                                              size_t size)
+{
+    auto session = std::make_unique<web_session>();
+    session_start(session.get());
+    const text_set *texts = &session->texts;
+    auto in = std::make_unique<reader>();
+    auto out = std::make_unique<writer>();
+    reader_init_memory(in.get(), input, size);
+    writer_init_memory(out.get(), &session->output);
+    session->out = out.get();
+    return run_on_page(session.get(), [&] {
+        if (calculator == 'b') {
+            basic_steps steps;
+            basic_steps_start(&steps, texts, &session->sink);
+            return basic_calculate(in.get(), &steps);
+        }
+        advanced_steps steps;
+        advanced_steps_start(&steps, texts, &session->sink);
+        return advanced_calculate(in.get(), &steps);
     });
 }
 
 // A whole session, as at a terminal: it waits for each line the page hands
 // over, which the page shows after the prompt or the continuation label the
-// session wrote, and ends at the end of input. While it waits, the page asks for the
-// tables of the expressions it has finished (web_tables).
+// session wrote, and ends at the end of input. While it waits, the page asks
+// for the texts of the expressions it has finished (web_tables).
 extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
 {
     auto session = std::make_unique<web_session>();
@@ -245,14 +305,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
         session_use_source(&lines, &page_lines, true);
         session_reader(&lines, in.get());
         advanced_echo echo{&lines, out.get(), texts};
-        advanced_steps steps;
-        advanced_steps_start(&steps, texts, &session->sink);
-        listener_pair<advanced_echo, advanced_steps> both{&echo, &steps};
+        expression_keeper keeper{in.get(), session.get(), {}};
+        listener_pair<advanced_echo, expression_keeper> both{&echo, &keeper};
         return advanced_calculate(in.get(), &both);
     });
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void web_tables(web_session *session)
 {
-    show_tables(session);
+    show_expressions(session);
 }
