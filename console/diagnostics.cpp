@@ -123,6 +123,11 @@ void listen(diagnostics *d, const expression_started &event)
     d->text_at = event.at;
 }
 
+std::string_view diagnostics_text(diagnostics *d)
+{
+    return reader_kept(d->in);
+}
+
 void listen(diagnostics *d, const fault_found &event)
 {
     text_encoding encoding = d->texts->encoding;

@@ -80,6 +80,10 @@ void listen(diagnostics *d, const conversion_ended &event);
 void listen(diagnostics *d, const expression_ended<int32_t> &event);
 void listen(diagnostics *d, const expression_ended<double> &event);
 
+// The text of the expression being read, as far as it has been taken: the
+// diagnostics keep it (a reader keeps text for one listener at a time).
+std::string_view diagnostics_text(diagnostics *d);
+
 // What a fault's diagnostic says, for a test or another front end: the
 // line and column (from 1, in characters) of the place `at` of `text`
 // (the place of its first byte is `text_at`; the line feeds before it are
