@@ -57,12 +57,14 @@ TRANSCRIPT_OF = """
 """
 
 
-def at_terminal(program, lines, end=True):
+def at_terminal(program, lines, end=True, errors="/dev/null"):
     """What a console program shows at a pseudo-terminal in a UTF-8 locale,
     wide enough for every line, when the lines are typed one at a time, each
     once it waits for it, and then (`end`) Ctrl-D: the screen, less the
-    carriage returns and the "^D" that the line editor takes back."""
-    term = advanced_terminal.Terminal(program, columns=1000)
+    carriage returns and the "^D" that the line editor takes back. Standard
+    error goes to the file `errors`: the page shows the diagnostics apart
+    (test_diagnostics_under_their_line_and_errors_in_their_own_style)."""
+    term = advanced_terminal.Terminal(program, columns=1000, shell='exec "$1" 2>' + errors)
     try:
         for line in lines:
             # Once the editor reads, all written before is on the screen:
@@ -87,8 +89,10 @@ def at_terminal(program, lines, end=True):
 def basic_at_terminal(line):
     """The basic calculator's entry for a line: the console's run of the
     line with '#' after it, at a pseudo-terminal, the line shown as typed."""
-    screen = at_terminal(BASIC, [line + "#"], end=False)
-    hint, typed, output = screen.split("\n", 2)
+    with tempfile.NamedTemporaryFile() as errors:
+        screen = at_terminal(BASIC, [line + "#"], end=False, errors=errors.name)
+        hint = errors.read().decode().split("\n")[0]
+    typed, output = screen.split("\n", 1)
     return hint + "\n" + line + "\n" + output.removesuffix("\n")
 
 
