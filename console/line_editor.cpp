@@ -273,6 +273,15 @@ bool take_character(line_editor *editor, wchar_t *c, bool at_end)
     return true;
 }
 
+// With the terminal raw, the end of input comes as Ctrl-D, a key: a read
+// that finds no byte there means the terminal has hung up, which a read
+// from it may also say with EIO, as the kernel has it at that moment.
+bool hung_up()
+{
+    termios modes;
+    return tcgetattr(STDIN_FILENO, &modes) != 0 || (modes.c_lflag & ICANON) == 0;
+}
+
 // The editor reads keys through this: every byte arrives, and Ctrl-C or a
 // new window size gets through while it waits.
 int editor_getc(EditLine *edit, wchar_t *c)
@@ -304,8 +313,10 @@ int editor_getc(EditLine *edit, wchar_t *c)
                 return 1;
             if (got < 0)
                 editor->read_error = errno;
-            editor->input_ended = got == 0;
-            return got == 0 ? 0 : -1;
+            else if (hung_up())
+                editor->read_error = EIO;
+            editor->input_ended = editor->read_error == 0;
+            return editor->read_error == 0 ? 0 : -1;
         }
     }
 }

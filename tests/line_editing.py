@@ -85,6 +85,32 @@ class LineEditing(unittest.TestCase):
                 term.wait_for(RESULT + b"42.000000")
                 self.assertNotIn(b"2.00000021", term.screen)
 
+    def test_a_failed_number_that_took_the_line_end_leaves_the_next_line_alone(self):
+        # "in" takes the line's end with it: the next line is a new
+        # expression after a new prompt, and Ctrl-C there ends the program
+        wrong = "\r\n->符号输入错误，请您重新输入！\r\n".encode()
+        for locale in ("C.UTF-8", "C"):  # with the editor and without
+            with self.subTest(locale=locale):
+                term = self.start(ADVANCED, locale=locale)
+                self.ready(term) if locale == "C.UTF-8" else term.wait_for(LABEL)
+                term.type(b"in\r")
+                term.wait_for(wrong + PROMPT)
+                term.wait_for(LABEL)
+                if locale == "C.UTF-8":
+                    term.wait_for_line_editor()
+                term.type(b"5=\r")
+                term.wait_for(RESULT + b"5.000000" + PROMPT)
+                self.assertNotIn(b"\r\n->5=", term.screen)  # no continuation label
+                term.wait_for(LABEL)
+                if locale == "C.UTF-8":
+                    term.wait_for_line_editor()
+                    term.type(b"2*infi\r")
+                    term.wait_for(b" 2.000000" + wrong + PROMPT)
+                    self.ready(term)
+                    term.type(CTRL_C)
+                    self.assertEqual(term.process.wait(timeout=10), -signal.SIGINT)
+                    self.assertEqual(term.modes(), term.modes_before)
+
     def test_ctrl_c_drops_the_expression_being_typed(self):
         # what came on earlier lines, then what is on the line at Ctrl-C
         for earlier, line in ((b"", b"1+"), (b"5*(\r", b"3+4"), (b"5*(\r", b""), (b"", b"17")):
