@@ -1,6 +1,7 @@
 """Line editing and history at a terminal, as a person uses them: both
 programs, through a pseudo-terminal, with Ctrl-C and signals."""
 
+import fcntl
 import os
 import re
 import signal
@@ -255,6 +256,35 @@ class LineEditing(unittest.TestCase):
                 os.close(keyboard)
                 term.wait_for("\r\n错误：无法读取标准输入\r\n".encode())
                 self.assertEqual(term.process.wait(timeout=10), 1)
+
+    def test_a_hang_up_with_sighup_ignored_is_told_once(self):
+        # the read fails first; what is left to write then cannot be, and
+        # that second fault is not told
+        def ignore_hang_ups():
+            signal.signal(signal.SIGHUP, signal.SIG_IGN)
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+        env = dict({k: v for k, v in os.environ.items() if not k.startswith("LC_")},
+                   LC_ALL="C.UTF-8")
+        for program, typed, shown in ((BASIC, b"1+2\r", b"12"), (BASIC, b"1+2", b"1+2"),
+                                      (ADVANCED, b"1+2\r", b" 2.000000")):
+            with self.subTest(program=program, typed=typed):
+                master, slave = os.openpty()
+                child = subprocess.Popen([program], stdin=slave, stdout=slave,
+                                         stderr=subprocess.PIPE, env=env,
+                                         start_new_session=True, preexec_fn=ignore_hang_ups)
+                os.close(slave)
+                screen = b""
+                while termios.tcgetattr(master)[3] & termios.ICANON:
+                    time.sleep(0.01)  # the line editor reads keys
+                os.write(master, typed)
+                while shown not in screen:
+                    screen += os.read(master, 4096)
+                os.close(master)
+                err = child.stderr.read()
+                child.stderr.close()
+                self.assertEqual(child.wait(timeout=10), 1)
+                self.assertEqual(err.count("错误".encode()), 1, err)
+                self.assertTrue(err.endswith("错误：无法读取标准输入\n".encode()), err)
 
     def test_ctrl_c_does_nothing_while_interrupts_are_ignored(self):
         for program, keys, result in ((ADVANCED, b"2=\r", RESULT + b"3.000000"),
