@@ -418,6 +418,12 @@ std::string_view line_editor_read(line_editor *editor, std::string_view prompt, 
         line = el_wgets(editor->edit, &length);
     }
     signals_seen.reading = 0;
+    // The editor gives up by itself, before it reads a key, when it cannot
+    // set the terminal up: one that has hung up is a read error too.
+    termios modes;
+    if (line == nullptr && editor->read_error == 0 && !signals_seen.interrupted &&
+        tcgetattr(STDIN_FILENO, &modes) != 0)
+        editor->read_error = errno;
     *how = line != nullptr                ? line_read::line
            : signals_seen.interrupted     ? line_read::interrupted
            : editor->read_error != 0      ? line_read::failed
