@@ -160,7 +160,9 @@ def example_blocks(lines):
         elif line == ".EE" and block is not None:
             blocks.append(block)
             block = None
-        elif block is not None:
+        elif block is not None and not line.startswith(".el "):
+            # A text the UTF-8 device shows as the program writes it.
+            line = line.removeprefix(".ie '\\*[.T]'utf8' ")
             block.append(line.replace("\\(aq", "'").replace("\\-", "-").replace("\\e", "\\"))
     return blocks
 
