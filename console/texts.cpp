@@ -80,13 +80,25 @@ const char *const utf8_texts[text_count] = {
     "转换过程：",
     "求值过程：",
     "步骤",
-    "读入",
-    "出栈",
-    "出栈运算",
-    "运算",
     "运算符栈",
     "运算数栈",
     "后缀式",
+    "输入字符",
+    "后缀式中未读部分",
+    "主要操作",
+    "%s 入运算数栈",
+    "%s 输出到后缀式",
+    "%s 入运算符栈",
+    "%s 出栈，运算 %s",
+    "%s 出栈，输出到后缀式",
+    "运算 %s",
+    "( 出栈，消去一对括号",
+    "# 遇栈底 #，转换完成",
+    "输入结束，转换完成",
+    "返回结果 %s",
+    "第 %s 个字符 %s：%s",
+    "输入结束：%s",
+    "%s：%s",
     "结果为：",
     "没有 ( 与 ) 对应",
     "符号输入错误",
@@ -97,6 +109,7 @@ const char *const utf8_texts[text_count] = {
     "输入结束",
     "其余步骤从略：",
     "…",
+    "\xE2\x8F\x8E",  // U+23CE, which GBK lacks: see texts_load
 };
 
 }  // namespace
@@ -135,5 +148,22 @@ void texts_load(text_set *texts, text_encoding encoding)
 {
     for (int id = 0; id < text_count; id++)
         texts->text[id] = encode_text(utf8_texts[id], encoding);
+    // GBK has no return symbol; an arrow down and left stands in for it.
+    if (encoding == text_encoding::gbk)
+        texts->text[text_steps_line_break] = encode_text("↙", encoding);
     texts->encoding = encoding;
+}
+
+std::string text_fill(const std::string &text, std::initializer_list<std::string_view> values)
+{
+    std::string filled;
+    size_t start = 0;
+    for (std::string_view value : values) {
+        size_t at = text.find("%s", start);
+        if (at == std::string::npos)
+            break;
+        filled.append(text, start, at - start).append(value);
+        start = at + 2;
+    }
+    return filled.append(text, start);
 }
