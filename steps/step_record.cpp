@@ -32,6 +32,7 @@ void new_record(step_recorder *r, step_pass pass)
     r->record.integers = r->integers;
     r->steps = 0;
     r->has_last = false;
+    r->found_heard = false;
 }
 
 // The row the newest action is in.
@@ -64,6 +65,8 @@ void take(step_recorder *r, const action_taken<T> &event)
     row->fault = event.fault;
     row->symbol = event.symbol;
     row->at = r->record.pass == step_pass::evaluation ? event.at : event.at - r->start;
+    row->read = static_cast<uint32_t>(event.read.size());
+    row->found_heard = false;
     row->value = static_cast<double>(event.value);
     row->a = row->b = row->result = 0;
     row->has_result = false;
@@ -98,6 +101,12 @@ void finish(step_recorder *r, bool ended, expression_end how, double result, ste
     record->left_out = r->steps - record->rows.size() - (r->has_last ? 1 : 0);
     if (r->has_last)
         record->rows.push_back(std::move(r->last));
+    if (r->found_heard && !record->rows.empty() && record->rows.back().kind == action_kind::fault) {
+        step_row *row = &record->rows.back();
+        row->found_heard = true;
+        row->found = r->found;
+        row->found.at = r->found.at >= r->start ? r->found.at - r->start : 0;
+    }
     record->ended = ended;
     record->end = how;
     record->result = result;
@@ -128,6 +137,7 @@ void step_recorder_start(step_recorder *r, step_pass first, bool integers, reade
     r->integers = integers;
     r->start = 0;
     r->operands = nullptr;
+    r->found_heard = false;
     new_record(r, first);
 }
 
@@ -180,6 +190,13 @@ void listen(step_recorder *r, const operator_applied<int32_t> &event)
 void listen(step_recorder *r, const operator_applied<double> &event)
 {
     applied_to(r, event);
+}
+
+// Where the fault was and what was wanted there, for the row of the fault.
+void listen(step_recorder *r, const fault_found &event)
+{
+    r->found_heard = true;
+    r->found = event;
 }
 
 // A malformed expression has its conversion alone; a whole postfix form

@@ -39,6 +39,9 @@ struct step_row {
     expression_end fault;   // for a fault, and for a division by zero in integers
     int32_t symbol;      // the operator or parenthesis acted on, or the end mark
     uint64_t at;         // the current symbol's first byte in the record's text
+    uint32_t read;       // for a fault: the bytes read there
+    bool found_heard;    // for a fault: the calculator said where and what it wanted
+    fault_found found;   // so (its place in the record's text)
     double value;        // an operand, or the result returned
     double a, b, result; // an application's operands and value
     bool has_result;     // an application gave a value
@@ -83,6 +86,8 @@ struct step_recorder {
     step_row last;          // the newest row past the kept ones
     bool has_last;
     const link_stack<int32_t> *operands;  // an evaluation's, for `last`
+    bool found_heard;       // a fault_found waits for the fault's row
+    fault_found found;
 };
 
 // `first`: one_pass for the advanced calculator, conversion for the basic.
@@ -96,6 +101,7 @@ void listen(step_recorder *r, const number_read<int32_t> &event);
 void listen(step_recorder *r, const operator_emitted &event);
 void listen(step_recorder *r, const operator_applied<int32_t> &event);
 void listen(step_recorder *r, const operator_applied<double> &event);
+void listen(step_recorder *r, const fault_found &event);
 void listen(step_recorder *r, const conversion_ended &event);
 void listen(step_recorder *r, const expression_ended<int32_t> &event);
 void listen(step_recorder *r, const expression_ended<double> &event);

@@ -1,5 +1,8 @@
 #include "step_words.h"
 
+#include "faults.h"
+
+#include <algorithm>
 #include <charconv>
 
 #if !__cpp_lib_to_chars
@@ -63,6 +66,45 @@ std::string end_words(const text_set *texts, expression_end how)
     return word(texts, end_texts_of(static_cast<int>(how)).steps);
 }
 
+uint64_t place_of(std::string_view text, uint64_t at, text_encoding encoding)
+{
+    uint64_t place = 1;
+    for (size_t i = 0; i < at && i < text.size(); place++) {
+        size_t size = character_size(text.substr(i), encoding);
+        i += size > 0 ? size : 1;
+    }
+    return place;
+}
+
+// A fault's row: where it is, what stands there, and why, in the sentence
+// the diagnostics have for it where the calculator said what it wanted.
+std::string fault_words(const step_record *record, const step_row *row, const text_set *texts)
+{
+    std::string_view text = record->text;
+    uint64_t at = row->found_heard ? row->found.at : row->at;
+    std::string_view symbol;
+    if (at < text.size()) {
+        size_t size = row->found_heard && row->found.bad_number ? row->read
+                                                                : character_size(text.substr(at),
+                                                                                 texts->encoding);
+        symbol = text.substr(at, std::max<size_t>(size, 1));
+    }
+    std::string why = end_words(texts, row->fault);
+    if (row->found_heard) {
+        calculator_kind calculator = record->pass == step_pass::one_pass
+                                         ? calculator_kind::advanced
+                                         : calculator_kind::basic;
+        why = fault_why(calculator, fault_classify(calculator, row->found, symbol, texts->encoding),
+                        symbol, texts);
+    }
+    if (symbol.empty())
+        return text_fill(word(texts, text_words_fault_at_end), {why});
+    std::string what;
+    show_character(symbol, texts, &what);
+    return text_fill(word(texts, text_words_fault),
+                     {std::to_string(place_of(text, at, texts->encoding)), what, why});
+}
+
 }  // namespace
 
 std::string step_symbol(int c)
@@ -121,13 +163,7 @@ std::string step_operation(const step_record *record, const step_row *row)
 
 uint64_t step_place(const step_record *record, const step_row *row, text_encoding encoding)
 {
-    std::string_view text = record->text;
-    uint64_t place = 1;
-    for (size_t at = 0; at < row->at && at < text.size(); place++) {
-        size_t size = character_size(text.substr(at), encoding);
-        at += size > 0 ? size : 1;
-    }
-    return place;
+    return place_of(record->text, row->found_heard ? row->found.at : row->at, encoding);
 }
 
 std::string step_input(const step_record *record, const step_row *row, const text_set *texts)
@@ -184,13 +220,7 @@ std::string step_words(const step_record *record, const step_row *row, const tex
     case action_kind::fault:
         break;
     }
-    std::string why = end_words(texts, row->fault);
-    if (row->at >= record->text.size())
-        return text_fill(word(texts, text_words_fault_at_end), {why});
-    std::string what;
-    show_character(std::string_view(record->text).substr(row->at), texts, &what);
-    return text_fill(word(texts, text_words_fault),
-                     {std::to_string(step_place(record, row, texts->encoding)), what, why});
+    return fault_words(record, row, texts);
 }
 
 std::string step_ops_cell(const step_stack<int32_t> *stack, const text_set *texts)
