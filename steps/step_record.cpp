@@ -121,9 +121,18 @@ void finish(step_recorder *r, bool ended, expression_end how, double result, ste
     new_record(r, next);
 }
 
+// The text up to the last byte read; where that is inside a character (a
+// calculator reads a byte at a time), the rest of it as far as it has
+// come in, so that a fault shows the character it stopped at.
 void keep_text(step_recorder *r)
 {
     reader_kept(r->in);
+    std::string *text = &r->record.text;
+    const unsigned char *next = r->in->next;
+    for (int more = 0; more < 3 && !text->empty() && static_cast<unsigned char>(text->back()) >= 0x80 &&
+                       next < r->in->end && *next >= 0x80;
+         more++)
+        *text += static_cast<char>(*next++);
 }
 
 }  // namespace
