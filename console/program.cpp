@@ -168,6 +168,8 @@ int run_program(program_state *state, text_encoding encoding, int argc, char **a
     if (platform_is_terminal(1))
         wanted.line_width = terminal_line_width;
     if (status < 0) {
+        if (steps)
+            texts_load_steps(&texts);
         // Tab-separated tables have standard output to themselves, so that
         // a file keeps them alone; the transcript is shown on standard
         // error.

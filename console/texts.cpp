@@ -187,9 +187,16 @@ int report_out_of_memory(writer *out, text_encoding encoding)
 void texts_load(text_set *texts, text_encoding encoding)
 {
     for (int id = 0; id < text_count; id++)
-        texts->text[id] = encode_text(utf8_texts[id], encoding);
-    // GBK has no return symbol; an arrow down and left stands in for it.
-    if (encoding == text_encoding::gbk)
-        texts->text[text_steps_line_break] = encode_text("↙", encoding);
+        if (id < text_steps_conversion || id > text_steps_line_break)
+            texts->text[id] = encode_text(utf8_texts[id], encoding);
     texts->encoding = encoding;
+}
+
+void texts_load_steps(text_set *texts)
+{
+    for (int id = text_steps_conversion; id <= text_steps_line_break; id++)
+        texts->text[id] = encode_text(utf8_texts[id], texts->encoding);
+    // GBK has no return symbol; an arrow down and left stands in for it.
+    if (texts->encoding == text_encoding::gbk)
+        texts->text[text_steps_line_break] = encode_text("↙", texts->encoding);
 }

@@ -133,7 +133,11 @@ struct text_set {
     text_encoding encoding;
 };
 
+// The texts, but for those of the tables of steps (text_steps_conversion
+// to text_steps_line_break), which cost a run without --steps nothing:
+// texts_load_steps loads them.
 void texts_load(text_set *texts, text_encoding encoding);
+void texts_load_steps(text_set *texts);
 
 // Flushes `out` and returns `status`, or 1 after saying on standard error
 // that the output could not be written.

@@ -44,6 +44,7 @@ std::vector<cells> rows_of(const step_record &r, text_encoding encoding = text_e
 {
     text_set texts;
     texts_load(&texts, encoding);
+    texts_load_steps(&texts);
     std::vector<cells> rows{step_headings(&r, &texts)};
     for (const step_row &row : r.rows)
         rows.push_back(step_cells(&r, &row, &texts));
@@ -181,6 +182,7 @@ std::string written(const step_table *table, text_encoding encoding, step_format
     writer_init_memory(out.get(), &output);
     text_set texts;
     texts_load(&texts, encoding);
+    texts_load_steps(&texts);
     step_table_write(out.get(), table, &texts, format, width);
     writer_flush(out.get());
     return output;

@@ -72,6 +72,7 @@ void keep_table(void *session, step_table *table)
 void session_start(web_session *session)
 {
     texts_load(&session->texts, text_encoding::utf8);
+    texts_load_steps(&session->texts);
     session->sink = {keep_table, session, step_cell_max, true};
 }
 

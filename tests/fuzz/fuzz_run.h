@@ -27,6 +27,7 @@ inline int fuzz_run_once(calculator_run *run, const uint8_t *data, size_t size,
     writer_init_memory(out.get(), output);
     text_set texts;
     texts_load(&texts, text_encoding::utf8);
+    texts_load_steps(&texts);
     console_session session;
     session_init(&session, out.get());
     if (tables != nullptr)
