@@ -108,7 +108,8 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
             if (got == scan_result::bad_number)
                 return advanced_end(calc, calc->number_text, at, expression_end::wrong_symbol);
             if (got == scan_result::value) {
-                advanced_action(calc, action_kind::operand_pushed, 0, at, 0, number);
+                advanced_action(calc, action_kind::operand_pushed, 0, at, 0, number,
+                                expression_end::result, calc->number_text);
                 listen(calc->listener, number_read<double>{number, 0});
                 stack_push(&calc->operands, number);
                 after_operand = true;

@@ -166,27 +166,62 @@ uint64_t step_place(const step_record *record, const step_row *row, text_encodin
     return place_of(record->text, row->found_heard ? row->found.at : row->at, encoding);
 }
 
-std::string step_input(const step_record *record, const step_row *row, const text_set *texts)
+std::string step_text_shown(std::string_view text, const text_set *texts, size_t max,
+                            bool from_end)
 {
-    std::string_view text = record->text;
-    if (row->at >= text.size())
-        return "";
-    text.remove_prefix(row->at);
-    if (record->pass == step_pass::evaluation) {
-        std::string shown(text.substr(0, step_input_max));
-        if (text.size() > step_input_max)
-            shown += word(texts, text_steps_ellipsis);
-        return shown;
-    }
     std::string shown;
     size_t characters = 0;
-    while (!text.empty() && characters < step_input_max) {
+    if (from_end) {
+        // The start of the last `max` characters, found from the front: a
+        // GBK character cannot be told from its end.
+        std::vector<size_t> starts;
+        for (size_t at = 0; at < text.size();) {
+            starts.push_back(at);
+            size_t size = character_size(text.substr(at), texts->encoding);
+            at += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2
+                : size > 0                                                      ? size
+                                                                                : 1;
+        }
+        if (starts.size() > max) {
+            shown = word(texts, text_steps_ellipsis);
+            text.remove_prefix(starts[starts.size() - max]);
+        }
+    }
+    while (!text.empty() && characters < max) {
         text.remove_prefix(show_character(text, texts, &shown));
         characters++;
     }
     if (!text.empty())
         shown += word(texts, text_steps_ellipsis);
     return shown;
+}
+
+std::string step_input(const step_record *record, const step_row *row, const text_set *texts)
+{
+    std::string_view text = record->text;
+    if (row->at >= text.size())
+        return "";
+    return step_text_shown(text.substr(row->at), texts, step_input_max);
+}
+
+std::string step_current(const step_record *record, const step_row *row, const text_set *texts)
+{
+    std::string_view text = record->text;
+    if (row->at >= text.size())
+        return "";
+    text.remove_prefix(row->at);
+    size_t size = row->read > 0 ? row->read : character_size(text, texts->encoding);
+    std::string shown;
+    for (text = text.substr(0, std::max<size_t>(size, 1)); !text.empty();)
+        text.remove_prefix(show_character(text, texts, &shown));
+    return shown;
+}
+
+std::string step_done(const step_record *record, const step_row *row, const text_set *texts)
+{
+    std::string_view text = record->text;
+    return step_text_shown(text.substr(0, std::min<size_t>(row->at, text.size())), texts,
+                           step_input_max, true);
 }
 
 std::string step_words(const step_record *record, const step_row *row, const text_set *texts)

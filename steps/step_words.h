@@ -22,6 +22,18 @@ std::string step_words(const step_record *record, const step_row *row, const tex
 // an evaluation's postfix form; cut behind the ellipsis.
 std::string step_input(const step_record *record, const step_row *row, const text_set *texts);
 
+// Up to `max` characters of an expression's text as a cell shows them,
+// line breaks as one mark: from its start, with the ellipsis after them
+// when there are more; or `from_end`, its last ones with the ellipsis
+// before them.
+std::string step_text_shown(std::string_view text, const text_set *texts, size_t max,
+                            bool from_end = false);
+
+// The row's current symbol as it stands in the text (a number whole), and
+// what comes before it, cut as step_text_shown does.
+std::string step_current(const step_record *record, const step_row *row, const text_set *texts);
+std::string step_done(const step_record *record, const step_row *row, const text_set *texts);
+
 // The headings of the record's table, and its title (or empty).
 std::vector<std::string> step_headings(const step_record *record, const text_set *texts);
 std::string step_title(const step_record *record, const text_set *texts);

@@ -2,17 +2,17 @@
 // listeners of its own (the echo for the transcript's bytes, the recorder
 // of steps with the page's sink), the page one more line source, the output
 // collected and shown on the page before each wait for a line and at the
-// end, and the tables of steps kept for the page to show.
+// end, and the records of the steps kept for the page, which gets each as
+// its structured data.
 #include "advanced_calculator.h"
 #include "advanced_echo.h"
-#include "advanced_steps.h"
 #include "basic_calculator.h"
 #include "basic_echo.h"
-#include "basic_steps.h"
 #include "iobuf.h"
 #include "program.h"
 #include "session.h"
-#include "step_table.h"
+#include "step_page.h"
+#include "step_record.h"
 #include "texts.h"
 
 #include <emscripten.h>
@@ -37,10 +37,8 @@ EM_ASYNC_JS(size_t, page_read, (void *buffer, size_t size), {
     return bytes.length;
 });
 
-EM_JS(void, page_table, (const char *title, const char *tsv, const char *note,
-                        const char *kinds, const char *postfix), {
-    Module.pageTable(UTF8ToString(title), UTF8ToString(tsv), UTF8ToString(note),
-                     UTF8ToString(kinds), UTF8ToString(postfix));
+EM_JS(void, page_table, (const char *data), {
+    Module.pageTable(JSON.parse(UTF8ToString(data)));
 });
 
 EM_JS(void, page_session, (void *session, const char *prompt), {
@@ -54,7 +52,7 @@ EM_JS(void, page_session, (void *session, const char *prompt), {
 // page shows the tables or not as the reader switches.
 struct web_session {
     text_set texts;
-    std::vector<step_table> tables;
+    std::vector<step_record> tables;
     step_sink sink;      // into `tables`
     writer *out;         // collects the output in `output`
     std::string output;  // written and not yet shown
@@ -62,18 +60,17 @@ struct web_session {
 
 namespace {
 
-// The page's sink keeps each table as it comes, its cells short enough for
-// a page and the postfix form after each row, which the page draws.
-void keep_table(void *session, step_table *table)
+// The page's sink keeps each record as it comes.
+void keep_table(void *session, step_record *record)
 {
-    static_cast<web_session *>(session)->tables.push_back(std::move(*table));
+    static_cast<web_session *>(session)->tables.push_back(std::move(*record));
 }
 
 void session_start(web_session *session)
 {
     texts_load(&session->texts, text_encoding::utf8);
     texts_load_steps(&session->texts);
-    session->sink = {keep_table, session, step_cell_max, true};
+    session->sink = {keep_table, session};
 }
 
 // Shows what was written so far.
@@ -95,43 +92,11 @@ ptrdiff_t read_page(console_session *lines, void *buffer, size_t size, bool)
 
 const line_source page_lines = {read_page, false, nullptr};
 
-// What each column holds, for the page's drawing of the steps: a letter
-// for each, in order: 's' the step's number, 'r' the symbol read, 'k' a
-// stack, 'p' the postfix form, 'c' anything else, which the page tells
-// under its heading.
-std::string column_kinds(const step_table *table, const text_set *texts)
-{
-    std::string kinds;
-    for (const std::string &heading : table->headings) {
-        if (heading == text_get(texts, text_steps_step))
-            kinds += 's';
-        else if (heading == text_get(texts, text_steps_read))
-            kinds += 'r';
-        else if (heading == text_get(texts, text_steps_operator_stack) ||
-                 heading == text_get(texts, text_steps_operand_stack))
-            kinds += 'k';
-        else if (heading == text_get(texts, text_steps_postfix))
-            kinds += 'p';
-        else
-            kinds += 'c';
-    }
-    return kinds;
-}
-
-// Hands the tables kept so far to the page, and forgets them.
+// Hands the records kept so far to the page, and forgets them.
 void show_tables(web_session *session)
 {
-    for (const step_table &table : session->tables) {
-        std::string note;
-        if (table.rows_left_out > 0)
-            note = text_get(&session->texts, text_steps_left_out) +
-                   std::to_string(table.rows_left_out);
-        std::string postfix;
-        for (const std::string &form : table.postfix)
-            postfix += form + "\n";
-        page_table(table.title.c_str(), step_table_tsv(&table).c_str(), note.c_str(),
-                   column_kinds(&table, &session->texts).c_str(), postfix.c_str());
-    }
+    for (const step_record &record : session->tables)
+        page_table(step_page_data(&record, &session->texts).c_str());
     session->tables.clear();
 }
 
@@ -188,9 +153,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
         console_session lines;
         session_init(&lines, out.get());
         basic_echo echo{&lines, out.get(), texts};
-        basic_steps steps;
-        basic_steps_start(&steps, texts, &session->sink);
-        listener_pair<basic_echo, basic_steps> both{&echo, &steps};
+        step_recorder steps;
+        step_recorder_start(&steps, step_pass::conversion, true, in.get(), &session->sink);
+        listener_pair<basic_echo, step_recorder> both{&echo, &steps};
         return basic_calculate(in.get(), &both);
     });
 }
@@ -215,9 +180,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
         session_use_source(&lines, &page_lines, false);
         session_reader(&lines, in.get());
         advanced_echo echo{&lines, out.get(), texts};
-        advanced_steps steps;
-        advanced_steps_start(&steps, texts, &session->sink);
-        listener_pair<advanced_echo, advanced_steps> both{&echo, &steps};
+        step_recorder steps;
+        step_recorder_start(&steps, step_pass::one_pass, false, in.get(), &session->sink);
+        listener_pair<advanced_echo, step_recorder> both{&echo, &steps};
         return advanced_calculate(in.get(), &both);
     });
 }
