@@ -144,6 +144,9 @@ std::vector<line_part> wrap(std::string_view text, int width, text_encoding enco
 // The narrowest a column gets before anything breaks: its heading, and
 // each cell either whole or as its last entry behind the ellipsis (a list),
 // or its widest piece (a wrapped cell); a fixed column does not narrow.
+// A text that shows its start keeps at least this many columns of it.
+constexpr int head_least = 6;
+
 int narrowest(const layout *l, size_t column, int natural)
 {
     column_kind kind = kind_of(l->table, column);
@@ -154,6 +157,7 @@ int narrowest(const layout *l, size_t column, int natural)
     for (size_t row = 1; row < l->measures.size(); row++) {
         const cell_measure &m = l->measures[row][column];
         int fits = kind == column_kind::wrapped ? m.widest_piece
+                 : kind == column_kind::head    ? std::min(m.width, head_least + ellipsis)
                  : m.one_entry                  ? m.width
                                                 : ellipsis + m.last_entry;
         least = std::max(least, fits);
@@ -243,8 +247,28 @@ std::string shorten(const layout *l, std::string_view cell, int whole, int width
     return *l->ellipsis + " " + std::string(entries.substr(start));
 }
 
+// The first characters of a text that fit in `width` columns with the
+// ellipsis after them, which the text may already end with.
+std::string cut_head(const layout *l, std::string_view cell, int whole, int width)
+{
+    if (whole <= width)
+        return std::string(cell);
+    if (cell.ends_with(*l->ellipsis))
+        cell.remove_suffix(l->ellipsis->size());
+    int room = width - text_width(*l->ellipsis, l->encoding);
+    size_t at = 0;
+    for (int used = 0; at < cell.size();) {
+        text_char ch = text_char_at(cell.substr(at), l->encoding);
+        if (used + ch.width > room && at > 0)
+            break;
+        used += ch.width;
+        at += ch.size;
+    }
+    return std::string(cell.substr(0, at)) + *l->ellipsis;
+}
+
 // The lines of each cell of a row (`row` 0 is the headings'); a list
-// shortened first.
+// shortened first, and a text that shows its start cut.
 void put_row(writer *out, const layout *l, const step_cells_row &cells, size_t row)
 {
     size_t columns = cells.size();
@@ -252,9 +276,11 @@ void put_row(writer *out, const layout *l, const step_cells_row &cells, size_t r
     std::vector<std::vector<line_part>> parts(columns);
     size_t height = 1;
     for (size_t c = 0; c < columns; c++) {
-        bool list = row > 0 && kind_of(l->table, c) == column_kind::tail;
-        shown[c] = list ? shorten(l, cells[c], l->measures[row][c].width, l->widths[c])
-                        : cells[c];
+        column_kind kind = row > 0 ? kind_of(l->table, c) : column_kind::fixed;
+        int whole = l->measures[row][c].width;
+        shown[c] = kind == column_kind::tail ? shorten(l, cells[c], whole, l->widths[c])
+                 : kind == column_kind::head ? cut_head(l, cells[c], whole, l->widths[c])
+                                             : cells[c];
         parts[c] = wrap(shown[c], l->widths[c], l->encoding);
         height = std::max(height, parts[c].size());
     }
@@ -388,8 +414,8 @@ step_table step_table_of(const step_record *record, const text_set *texts)
     table.headings = step_headings(record, texts);
     using k = column_kind;
     table.kinds = record->pass == step_pass::evaluation
-                      ? std::vector<k>{k::fixed, k::tail, k::wrapped, k::wrapped}
-                      : std::vector<k>{k::fixed, k::tail, k::tail, k::wrapped, k::wrapped};
+                      ? std::vector<k>{k::fixed, k::tail, k::head, k::wrapped}
+                      : std::vector<k>{k::fixed, k::tail, k::tail, k::head, k::wrapped};
     for (const step_row &row : record->rows)
         table.rows.push_back(step_cells(record, &row, texts));
     table.note_before = table.rows.size();

@@ -20,6 +20,7 @@ enum class column_kind {
     fixed,    // whole, unless nothing else is left to narrow
     wrapped,  // goes on in the next lines of its row
     tail,     // a list that shows its last entries behind the ellipsis
+    head,     // a text that shows its first characters, the ellipsis after them
 };
 
 // A table as cells, ready to lay out.

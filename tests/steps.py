@@ -252,8 +252,7 @@ ADVANCED_CASES = [
         " -" + str(int(2.5e300)) + ".000000 400000000.000000 * " + str(int(1e308)) +
         ".000000 0.500000 / -", "-inf") + "\n\n" + lines(
         "步骤  运算符栈  运算数栈         输入字符                主要操作",
-        "1     #                          -2.5e300*4e8-1e308/     -2.5e+300 入运算数栈",
-        "                                 0.5=",
+        "1     #                          -2.5e300*4e8-1e308/0.…  -2.5e+300 入运算数栈",
         "2     #         -2.5e+300        *4e8-1e308/0.5=         * 入运算符栈",
         "3     # *       -2.5e+300        4e8-1e308/0.5=          4e+08 入运算数栈",
         "4     # *       -2.5e+300 4e+08  -1e308/0.5=             * 出栈，运算",
@@ -648,7 +647,9 @@ class Steps(unittest.TestCase):
 
     def check_wrapped(self, table, cells, stacks):
         """`table`, the lines of a text table, holds `cells`: the lines of a
-        row start with its step number, and each cell is cut into them."""
+        row start with its step number, and each cell is cut into them;
+        what is still to be read shows its start, cut short where it must."""
+        head = 3 if len(cells[0]) == 5 else 2
         bounds = column_bounds(table[0])
         notes = [row[1] for row in cells if row[0] == ""]
         body = table[:len(table) - len(notes)]
@@ -670,6 +671,8 @@ class Steps(unittest.TestCase):
                         entries = cell.split(" ")
                         self.assertTrue(any(rejoined(parts, " ".join(entries[k:]))
                                             for k in range(1, len(entries))), parts)
+                    elif column == head and len(parts) == 1 and parts[0].endswith("…"):
+                        self.assertTrue(cell.startswith(parts[0][:-1]), (parts, cell))
                     else:
                         self.assertTrue(rejoined(parts, cell), parts)
 
