@@ -383,6 +383,9 @@ class WebPage(unittest.TestCase):
                 for cell, parts in zip(page_row, console_row):
                     if parts and parts[0].startswith("…"):
                         self.assertTrue(cell.endswith(" ".join(parts)[1:]), (cell, parts))
+                    elif len(parts) == 1 and parts[0].endswith("…"):
+                        # what is still to be read, cut to its column
+                        self.assertTrue(cell.startswith(parts[0][:-1]), (cell, parts))
                     else:
                         self.assertTrue(rejoined(parts, cell), (cell, parts))
         return shown
