@@ -1,5 +1,6 @@
 #include "advanced_calculator.h"
 #include "basic_calculator.h"
+#include "faults.h"
 #include "step_record.h"
 #include "step_text.h"
 #include "step_words.h"
@@ -138,6 +139,42 @@ TEST(Steps, AFaultIsTheLastRow)
     EXPECT_EQ(last(true, "1/0#", utf8), (cells{"3", "1 0", "/", "1/0：除数不能为零"}));
 }
 
+// Where the calculator says what it wanted at a fault, the row says why in
+// the diagnostics' own sentence, at the place of the fault.
+TEST(Steps, AFaultRowTakesTheDiagnosticsSentence)
+{
+    const char *input = "(2+a=";
+    auto in = std::make_unique<reader>();
+    reader_init_memory(in.get(), reinterpret_cast<const unsigned char *>(input),
+                       std::strlen(input));
+    std::vector<step_record> records;
+    step_sink sink{keep, &records};
+    step_recorder r;
+    step_recorder_start(&r, step_pass::one_pass, false, in.get(), &sink);
+    operator_stack ops;
+    link_stack<double> operands;
+    stack_init(&ops);
+    stack_init(&operands);
+    stack_releaser<int32_t> release_ops{&ops};
+    stack_releaser<double> release_operands{&operands};
+    listen(&r, expression_started{0});
+    for (int i = 0; i < 4; i++)
+        reader_get(in.get());
+    listen(&r, action_taken<double>{action_kind::fault, 0, 3, &ops, &operands, 0, 0.0,
+                                    expression_end::wrong_symbol, "a"});
+    fault_found found{expression_end::wrong_symbol, 3, fault_want::operand, false, false};
+    listen(&r, found);
+    listen(&r, expression_ended<double>{expression_end::wrong_symbol, 0.0});
+    ASSERT_EQ(records.size(), 1u);
+    text_set texts;
+    texts_load(&texts, text_encoding::utf8);
+    texts_load_steps(&texts);
+    fault_case why = fault_classify(calculator_kind::advanced, found, "a", text_encoding::utf8);
+    EXPECT_EQ(step_words(&records[0], &records[0].rows.back(), &texts),
+              "第 4 个字符 a：" + fault_why(calculator_kind::advanced, why, "a", &texts));
+    EXPECT_EQ(why.kind, fault_kind::unknown_symbol);
+}
+
 // Past the limit the rows are counted, and the last one kept with its
 // stacks; a cell of the input is cut, and line breaks are one mark.
 TEST(Steps, LongInputsKeepTheFirstRowsAndTheLast)
@@ -242,6 +279,30 @@ TEST(Steps, TextWrapsToTheWidth)
               "        -inf\n"
               "   end of the\n"
               "   steps\n");
+    // narrower than the columns side by side (each a character wide, two
+    // spaces between): each row's cells one a line after the headings
+    EXPECT_EQ(written(&table, text_encoding::utf8, step_format::text, 9),
+              "n 1\n"
+              "x\n"
+              "-2.5e+300\n"
+              "ops\n"
+              "1e+300*2=\n"
+              "2e+300\n"
+              "12/4=3\n"
+              "stack 1 2\n"
+              "3 4 5 6 7\n"
+              "8 9\n"
+              "\n"
+              "n 2\n"
+              "x =\n"
+              "ops\n"
+              "-inf-inf=\n"
+              "-inf\n"
+              "stack 10\n"
+              "11\n"
+              "\n"
+              "end of\n"
+              "the steps\n");
     // the note on the rows left out stands before the last row
     table.note_before = 1;
     table.note = "left out: 7";
