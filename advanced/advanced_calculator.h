@@ -43,8 +43,20 @@ void advanced_done(advanced_calculator<Listener> *calc, std::string_view read, u
     listen(calc->listener, symbol_done<double>{read, number, &calc->ops, &calc->operands, at});
 }
 
-// The expression ends at the symbol `read`; a fault is told first, with
-// its place and what was wanted there.
+// An action, told before it is done.
+template <typename Listener>
+[[gnu::always_inline]] inline void advanced_action(advanced_calculator<Listener> *calc,
+                                                   action_kind kind, int32_t symbol, uint64_t at,
+                                                   int32_t taken = 0, double value = 0.0,
+                                                   expression_end fault = expression_end::result,
+                                                   std::string_view read = {})
+{
+    listen(calc->listener, action_taken<double>{kind, symbol, at, &calc->ops, &calc->operands,
+                                                taken, value, fault, read});
+}
+
+// The expression ends at the symbol `read`: with its result, or a fault,
+// whose place and what was wanted there are told first.
 template <typename Listener>
 bool advanced_end(advanced_calculator<Listener> *calc, std::string_view read, uint64_t at,
                   expression_end how, double result = 0.0,
@@ -54,6 +66,10 @@ bool advanced_end(advanced_calculator<Listener> *calc, std::string_view read, ui
         listen(calc->listener, fault_found{how, calc->groups.outermost_at, want, false, false});
     else if (how != expression_end::result)
         listen(calc->listener, fault_found{how, at, want, false, bad_number});
+    if (how == expression_end::result)
+        advanced_action(calc, action_kind::result_returned, '=', at, 0, result);
+    else
+        advanced_action(calc, action_kind::fault, 0, at, 0, 0.0, how, read);
     advanced_done(calc, read, at);
     listen(calc->listener, expression_ended<double>{how, result});
     return true;
@@ -88,7 +104,9 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
 {
     // Each operator is carried out the moment it leaves the stack; the
     // reading below lets none through that finds fewer than two operands.
-    auto emit = [calc](int32_t op) {
+    uint64_t at = 0;  // the place of the symbol being dealt with
+    auto emit = [calc, &at](int32_t op) {
+        advanced_action(calc, action_kind::operator_applied, op, at, op);
         listen(calc->listener, operator_emitted{op});
         operator_applied<double> applied{op, apply_result::done, {}};
         applied.how = apply_operator(&calc->operands, op, &applied.seen);
@@ -108,7 +126,7 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
                 return false;
             bool first = !calc->unfinished;
             calc->unfinished = true;
-            uint64_t at = reader_offset(calc->in);
+            at = reader_offset(calc->in);
             double number;
             scan_result got = scan_real(calc->in, &number, &calc->number_text);
             if (got == scan_result::end_of_input)
@@ -121,6 +139,8 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
                                     0.0, fault_want::operand, true);
             }
             if (got == scan_result::value) {
+                advanced_action(calc, action_kind::operand_pushed, 0, at, 0, number,
+                                expression_end::result, calc->number_text);
                 listen(calc->listener, number_read<double>{number, 0});
                 stack_push(&calc->operands, number);
                 after_operand = true;
@@ -139,6 +159,7 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
                     return advanced_end(calc, read, at, expression_end::incomplete);
                 if (c != '(')
                     return advanced_end(calc, read, at, expression_end::wrong_symbol);
+                advanced_action(calc, action_kind::operator_pushed, '(', at);
                 convert_open(&calc->ops);
                 groups_open(&calc->groups, at);
                 advanced_done(calc, read, at);
@@ -148,7 +169,7 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
         int got = scan_char(calc->in);
         if (got == EOF)
             return false;
-        uint64_t at = reader_offset(calc->in) - 1;
+        at = reader_offset(calc->in) - 1;
         char bytes[4];
         size_t size = advanced_take_symbol(calc->in, got, bytes);
         char c = bytes[0];
@@ -157,11 +178,14 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
         case ')':
             if (!convert_close(&calc->ops, emit))
                 return advanced_end(calc, read, at, expression_end::unmatched_close, 0.0, after);
+            advanced_action(calc, action_kind::parentheses_removed, '(', at, '(');
             groups_close(&calc->groups);
             after = fault_want::operator_after_close;
             break;
         case '+': case '-': case '*': case '/':
-            convert_operator(&calc->ops, c, emit);
+            convert_let_out(&calc->ops, c, emit);
+            advanced_action(calc, action_kind::operator_pushed, c, at);
+            stack_push<int32_t>(&calc->ops, c);
             after_operand = false;
             break;
         case '=':
@@ -201,6 +225,8 @@ bool advanced_answer(advanced_calculator<Listener> *calc)
     if (calc->unfinished && !calc->in->failed) {
         listen(calc->listener, fault_found{expression_end::incomplete, reader_offset(calc->in),
                                            fault_want::operand, true, false});
+        advanced_action(calc, action_kind::fault, 0, reader_offset(calc->in), 0, 0.0,
+                        expression_end::incomplete);
         listen(calc->listener, expression_ended<double>{expression_end::incomplete, 0.0});
     }
     return false;

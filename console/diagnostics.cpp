@@ -1,7 +1,6 @@
 #include "diagnostics.h"
 
 #include "platform.h"
-#include "step_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,17 +20,32 @@ bool is_blank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// A number as an operation shows it: a negative one in brackets.
-std::string operand_text(std::string number)
+// A number as a learner reads it: a real one in at most 15 digits, which
+// are exact for the numbers typed in a note's operation.
+std::string number_text(int32_t value)
 {
+    return std::to_string(value);
+}
+
+std::string number_text(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+// A number as an operation shows it: a negative one in brackets.
+template <typename T>
+std::string operand_text(T value)
+{
+    std::string number = number_text(value);
     return number[0] == '-' ? "(" + number + ")" : number;
 }
 
 template <typename T>
 std::string operation_text(const applied<T> &seen, int op)
 {
-    return operand_text(step_number(seen.a)) + static_cast<char>(op) +
-           operand_text(step_number(seen.b));
+    return operand_text(seen.a) + static_cast<char>(op) + operand_text(seen.b);
 }
 
 // Says what was to be said, once the output it explains is out: on a new
@@ -55,9 +69,11 @@ void say(diagnostics *d)
 
 }  // namespace
 
+// Standard output's writer may write to standard error itself (the
+// transcript beside tab-separated tables).
 diagnostic_sink diagnostics_to_stderr(writer *out)
 {
-    return {put_stderr, out, platform_same_output(1, 2)};
+    return {put_stderr, out, out->fd == 2 || platform_same_output(out->fd, 2)};
 }
 
 fault_place fault_locate(std::string_view text, std::string_view pending, uint64_t at,
@@ -111,21 +127,17 @@ void diagnostics_start(diagnostics *d, calculator_kind calculator, reader *in, w
     d->text_at = 0;
     d->lines_before = 0;
     d->said.clear();
+    reader_count_lines(in);
 }
 
+// A reader keeps text for one listener at a time: one that keeps it is
+// left to it, and its text is read the same way.
 void listen(diagnostics *d, const expression_started &event)
 {
-    if (d->in->kept == &d->text) {
-        std::string_view before = reader_kept(d->in);
-        d->lines_before += static_cast<uint64_t>(std::count(before.begin(), before.end(), '\n'));
-    }
-    reader_keep(d->in, &d->text);
+    d->lines_before = reader_line_feeds(d->in);
+    if (d->in->kept == nullptr || d->in->kept == &d->text)
+        reader_keep(d->in, &d->text);
     d->text_at = event.at;
-}
-
-std::string_view diagnostics_text(diagnostics *d)
-{
-    return reader_kept(d->in);
 }
 
 void listen(diagnostics *d, const fault_found &event)
@@ -169,7 +181,7 @@ void diagnostics_note_division(diagnostics *d, const operator_applied<double> &e
     std::string operation = operation_text(seen, event.op);
     d->said += std::isnan(seen.result)
         ? text_fill(text_get(d->texts, text_note_nan), {operation})
-        : text_fill(text_get(d->texts, text_note_infinity), {operation, step_number(seen.result)});
+        : text_fill(text_get(d->texts, text_note_infinity), {operation, number_text(seen.result)});
 }
 
 void listen(diagnostics *d, const conversion_ended &event)

@@ -6,8 +6,10 @@
 // values that are right but may surprise: a division by zero in real
 // numbers, an operation whose 32-bit result wrapped around. Each comes
 // after the output it explains: the expression's message or result line.
-// A listener, as the echo is; it keeps each expression's text (the
-// reader's, iobuf.h) for the places.
+// A listener, as the echo is. The places come from the expression's text,
+// which the reader keeps (iobuf.h): for the diagnostics, unless another
+// listener keeps it already (the recorder of steps), and from the line
+// feeds the reader counts.
 #pragma once
 
 #include "events.h"
@@ -37,8 +39,8 @@ struct diagnostics {
     diagnostic_sink sink;
     const text_set *texts;
     bool show_line;         // the line again with a mark, else the place in words
-    std::string text;       // the expression's text as read so far, from text_at on
-    uint64_t text_at;
+    std::string text;       // the expression's text, when no other listener keeps it
+    uint64_t text_at;       // the place of its first byte
     uint64_t lines_before;  // line feeds in the input before text_at
     std::string said;       // what is to be said when the expression has ended
 };
@@ -79,10 +81,6 @@ inline void listen(diagnostics *d, const operator_applied<double> &event)
 void listen(diagnostics *d, const conversion_ended &event);
 void listen(diagnostics *d, const expression_ended<int32_t> &event);
 void listen(diagnostics *d, const expression_ended<double> &event);
-
-// The text of the expression being read, as far as it has been taken: the
-// diagnostics keep it (a reader keeps text for one listener at a time).
-std::string_view diagnostics_text(diagnostics *d);
 
 // What a fault's diagnostic says, for a test or another front end: the
 // line and column (from 1, in characters) of the place `at` of `text`

@@ -2,6 +2,7 @@
 
 #include "platform.h"
 
+#include <algorithm>
 #include <cstring>
 
 void writer_init_fd(writer *w, int fd)
@@ -11,6 +12,7 @@ void writer_init_fd(writer *w, int fd)
     w->used = 0;
     w->last = '\n';
     w->failed = false;
+    w->flushed = 0;
     w->fault_told = false;
 }
 
@@ -30,6 +32,7 @@ bool writer_flush(writer *w)
         else if (!platform_write(w->fd, w->buffer, w->used))
             w->failed = true;
     }
+    w->flushed += w->used;
     w->used = 0;
     return !w->failed;
 }
@@ -71,6 +74,9 @@ void reader_init_source(reader *r, byte_source source, int seekable_fd)
     r->encoding = text_encoding::utf8;
     r->kept = nullptr;
     r->kept_to = r->next;
+    r->counting_lines = false;
+    r->line_feeds = 0;
+    r->counted_to = r->next;
 }
 
 bool reader_take_dropped(reader *r)
@@ -83,7 +89,7 @@ bool reader_take_dropped(reader *r)
 void reader_init_memory(reader *r, const unsigned char *data, size_t size)
 {
     reader_init_source(r, {}, -1);
-    r->next = r->start = r->kept_to = data;
+    r->next = r->start = r->kept_to = r->counted_to = data;
     r->end = data + size;
 }
 
@@ -105,6 +111,21 @@ std::string_view reader_kept(reader *r)
     return *r->kept;
 }
 
+void reader_count_lines(reader *r)
+{
+    r->counting_lines = true;
+    r->line_feeds = 0;
+    r->counted_to = r->next;
+}
+
+uint64_t reader_line_feeds(reader *r)
+{
+    if (r->counted_to < r->next)
+        r->line_feeds += static_cast<uint64_t>(std::count(r->counted_to, r->next, '\n'));
+    r->counted_to = r->next;
+    return r->line_feeds;
+}
+
 bool reader_fill(reader *r)
 {
     if (r->dropped)
@@ -115,9 +136,11 @@ bool reader_fill(reader *r)
     }
     if (r->kept != nullptr)
         reader_kept(r);
+    if (r->counting_lines)
+        reader_line_feeds(r);
     r->before += static_cast<uint64_t>(r->end - r->start);
     ptrdiff_t got = r->source.read(r->source.context, r->buffer, sizeof r->buffer);
-    r->next = r->end = r->start = r->kept_to = r->buffer;
+    r->next = r->end = r->start = r->kept_to = r->counted_to = r->buffer;
     if (got == line_dropped) {
         r->dropped = true;
         return false;
@@ -156,8 +179,10 @@ void reader_give_back(reader *r)
 {
     if (r->kept != nullptr)
         reader_kept(r);
+    if (r->counting_lines)
+        reader_line_feeds(r);
     if (r->fd >= 0 && r->next != r->end)
         platform_seek_back(r->fd, static_cast<size_t>(r->end - r->next));
     r->next = r->end;
-    r->kept_to = r->next;
+    r->kept_to = r->counted_to = r->next;
 }

@@ -17,6 +17,7 @@ struct writer {
     size_t used;
     char last;            // the last byte before the buffer's, or '\n' at a line's start
     bool failed;          // a write went wrong; what follows is dropped
+    uint64_t flushed;     // bytes that have left the buffer
     bool fault_told;      // a fault was reported: one that follows is not
     char buffer[1 << 16];
 };
@@ -32,6 +33,12 @@ bool writer_flush(writer *w);
 inline bool writer_mid_line(const writer *w)
 {
     return (w->used > 0 ? w->buffer[w->used - 1] : w->last) != '\n';
+}
+
+// How many bytes have been written so far.
+inline uint64_t writer_written(const writer *w)
+{
+    return w->flushed + w->used;
 }
 
 // What is shown now ends its line without a byte of ours: a line typed at
@@ -95,6 +102,9 @@ struct reader {
     uint64_t before;            // bytes of the fills before this one
     text_encoding encoding;     // of the text read, for reader_take_char
     std::string *kept;          // the text taken since reader_keep, or null
+    bool counting_lines;        // since reader_count_lines
+    uint64_t line_feeds;        // counted up to counted_to
+    const unsigned char *counted_to;
     const unsigned char *kept_to;  // the bytes of this fill up to here are in `kept`
     unsigned char buffer[1 << 16];
 };
@@ -133,6 +143,13 @@ void reader_keep(reader *r, std::string *text);
 
 // The text kept so far, up to the last byte taken.
 std::string_view reader_kept(reader *r);
+
+// Counts the line feeds taken from now on; a fill counts what it leaves,
+// so that each byte is counted once, and only when asked for.
+void reader_count_lines(reader *r);
+
+// The line feeds taken since reader_count_lines.
+uint64_t reader_line_feeds(reader *r);
 
 // The bytes read and not yet taken, as far as they have been read: at a
 // terminal, the rest of the line typed.
