@@ -124,8 +124,12 @@ std::string step_page_data(const step_record *record, const text_set *texts)
         std::string rest = step_input(record, row, texts);
         std::string current = step_current(record, row, texts);
         put_string(&json, rest.substr(std::min(rest.size(), current.size())));
-        put_key(&json, "words");
-        put_string(&json, step_words(record, row, texts));
+        // The sentence of the page's drawing: the table's words, numbered
+        // as the table numbers the row.
+        put_key(&json, "say");
+        put_string(&json, text_fill(text_get(texts, text_words_step),
+                                    {std::to_string(row->number),
+                                     step_words(record, row, texts)}));
         json += '}';
     }
     json += ']';

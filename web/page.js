@@ -498,7 +498,7 @@ function showStep(state, at) {
     postfixLine.replaceChildren(element("span", "label", postfixName + "："),
                                 element("span", "form", step.postfix.join(" ")));
   // The same words as the table's, and its numbering.
-  $(".say").textContent = "第 " + step.number + " 步：" + step.words;
+  $(".say").textContent = step.say;
   const last = r === table.rows.length - 1;
   const endings = last ? [table.note, table.ending].filter((text) => text !== "") : [];
   $(".ending").textContent = endings.join("　");
