@@ -119,24 +119,27 @@ TEST(Steps, TheTextbooksRowsOfConversionAndEvaluation)
 }
 
 // A fault is the last row: where, in characters of the expression, and
-// what stands there; the division by zero of the evaluation too.
+// what stands there (why is the diagnostics' sentence, tested with them);
+// the division by zero of the evaluation too.
 TEST(Steps, AFaultIsTheLastRow)
 {
     auto last = [](bool basic, std::string_view input, text_encoding encoding) {
         std::vector<step_record> records = record(basic, input);
-        return rows_of(records.back(), encoding).back();
+        cells row = rows_of(records.back(), encoding).back();
+        std::string &words = row.back();
+        words = words.substr(0, words.find(encode_text("：", encoding)));
+        return row;
     };
     const text_encoding utf8 = text_encoding::utf8, gbk = text_encoding::gbk;
-    EXPECT_EQ(last(false, "2^3=", utf8), (cells{"2", "#", "2", "^", "第 2 个字符 ^：符号输入错误"}));
-    EXPECT_EQ(last(false, "(1+2=", utf8)[4], "第 5 个字符 =：没有 ) 与 ( 对应");
-    EXPECT_EQ(last(false, "1 +", utf8)[4], "输入结束：算术式不完整");
+    EXPECT_EQ(last(false, "2^3=", utf8), (cells{"2", "#", "2", "^", "第 2 个字符 ^"}));
+    EXPECT_EQ(last(false, "(1+2=", utf8)[4], "第 5 个字符 =");
+    EXPECT_EQ(last(false, "1 +", utf8)[4], "输入结束");
     // a character of two bytes counts once, in GBK as in UTF-8
-    EXPECT_EQ(last(false, "\xe4\xb8\xad=", utf8)[4], "第 1 个字符 中：符号输入错误");
-    EXPECT_EQ(last(false, "1+\xe4\xb8\xad=", utf8)[4], "第 3 个字符 中：符号输入错误");
-    EXPECT_EQ(last(false, "1+\xd6\xd0=", gbk)[4], encode_text("第 3 个字符 ", gbk) + "\xd6\xd0" +
-                                                      encode_text("：符号输入错误", gbk));
-    EXPECT_EQ(last(true, "1++2#", utf8), (cells{"3", "# +", "1", "+2#", "第 3 个字符 +：符号输入错误"}));
-    EXPECT_EQ(last(true, "1/0#", utf8), (cells{"3", "1 0", "/", "1/0：除数不能为零"}));
+    EXPECT_EQ(last(false, "\xe4\xb8\xad=", utf8)[4], "第 1 个字符 中");
+    EXPECT_EQ(last(false, "1+\xe4\xb8\xad=", utf8)[4], "第 3 个字符 中");
+    EXPECT_EQ(last(false, "1+\xd6\xd0=", gbk)[4], encode_text("第 3 个字符 ", gbk) + "\xd6\xd0");
+    EXPECT_EQ(last(true, "1++2#", utf8), (cells{"3", "# +", "1", "+2#", "第 3 个字符 +"}));
+    EXPECT_EQ(last(true, "1/0#", utf8), (cells{"3", "1 0", "/", "1/0"}));
 }
 
 // Where the calculator says what it wanted at a fault, the row says why in
