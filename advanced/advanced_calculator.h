@@ -82,16 +82,17 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
             bool first = !calc->unfinished;
             calc->unfinished = true;
             double number;
-            scan_result got = scan_real(calc->in, &number, &calc->number_text);
+            std::string_view taken;
+            scan_result got = scan_real(calc->in, &number, &calc->number_text, &taken);
             if (got == scan_result::end_of_input)
                 return false;
             if (got == scan_result::bad_number)
-                return advanced_end(calc, calc->number_text, expression_end::wrong_symbol);
+                return advanced_end(calc, taken, expression_end::wrong_symbol);
             if (got == scan_result::value) {
                 listen(calc->listener, number_read<double>{number, 0});
                 stack_push(&calc->operands, number);
                 after_operand = true;
-                advanced_done(calc, calc->number_text, &number);
+                advanced_done(calc, taken, &number);
             } else {
                 // No number stands here: the character is one that needs an
                 // operand before it, or a '('.

@@ -39,8 +39,9 @@ bool millionths(double value, uint64_t *out)
     } else if (e <= -128) {
         q = 0;  // n < 2^73: less than half a millionth
     } else {
+        unsigned __int128 one = static_cast<unsigned __int128>(1) << -e;
+        unsigned __int128 rest = n & (one - 1), half = one >> 1;
         q = n >> -e;
-        unsigned __int128 rest = n - (q << -e), half = static_cast<unsigned __int128>(1) << (-e - 1);
         if (rest > half || (rest == half && (q & 1) != 0))
             q++;
     }
@@ -49,6 +50,40 @@ bool millionths(double value, uint64_t *out)
     *out = static_cast<uint64_t>(q);
     return true;
 #endif
+}
+
+// "00" to "99": digits are written two at a time from here, with no
+// division for each one.
+constexpr struct digit_pair_table {
+    char digits[200];
+    constexpr digit_pair_table() : digits()
+    {
+        for (int i = 0; i < 100; i++) {
+            digits[2 * i] = static_cast<char>('0' + i / 10);
+            digits[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+} digit_pairs;
+
+void put_pair(char *at, uint32_t pair)
+{
+    std::memcpy(at, digit_pairs.digits + 2 * pair, 2);
+}
+
+// Writes `value` in decimal at `at`; returns the end.
+char *put_whole(char *at, uint64_t value)
+{
+    int length = 1;
+    for (uint64_t power = 10; length < 20 && value >= power; power *= 10)
+        length++;
+    char *end = at + length, *p = end;
+    for (; value >= 100; value /= 100)
+        put_pair(p -= 2, static_cast<uint32_t>(value % 100));
+    if (value >= 10)
+        put_pair(p - 2, static_cast<uint32_t>(value));
+    else
+        p[-1] = static_cast<char>('0' + value);
+    return end;
 }
 
 }  // namespace
@@ -72,10 +107,11 @@ void writer_put_real(writer *w, double value)
     }
     if (std::signbit(value))
         *start++ = '-';
-    start = std::to_chars(start, end, q / 1000000).ptr;
+    start = put_whole(start, q / 1000000);
     *start++ = '.';
     uint32_t fraction = static_cast<uint32_t>(q % 1000000);
-    for (int i = 6; i-- > 0; fraction /= 10)
-        start[i] = static_cast<char>('0' + fraction % 10);
+    put_pair(start, fraction / 10000);
+    put_pair(start + 2, fraction / 100 % 100);
+    put_pair(start + 4, fraction % 100);
     w->used = start + 6 - w->buffer;
 }
