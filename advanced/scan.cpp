@@ -151,9 +151,10 @@ constexpr double exact_powers_of_ten[] = {
 // the one after them all in [start, end). Returns its length, having set
 // `value`, or 0 where the general reading must decide: the number may go
 // on past `end`, or it has no digit, or is hexadecimal, inf or nan.
-// Numbers of at most 19 digits whose digits make an integer below 2^53 and
-// whose exponent is at most 22 in size are one exact operation (Clinger's
-// fast path); the others are converted from where they stand.
+// A number of at most 19 digits that make an integer of at most 2^53, with
+// an exponent (less the digits after the point) of at most 22 in size, is
+// one correctly rounded operation on two exact doubles (Clinger's fast
+// path); the others are converted where they stand.
 size_t read_decimal(const unsigned char *start, const unsigned char *end, double *value)
 {
     const unsigned char *p = start;
@@ -201,10 +202,6 @@ size_t read_decimal(const unsigned char *start, const unsigned char *end, double
     }
     return p - start;
 }
-
-}  // namespace
-
-namespace {
 
 // Any number or failure, a byte at a time, each byte taken into `text`.
 // Kept out of scan_real, which would otherwise make room for it on every
