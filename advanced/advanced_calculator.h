@@ -26,20 +26,21 @@ struct advanced_calculator {
     bool unfinished;          // the input ended inside an expression
 };
 
-// A symbol dealt with: `read` is what was read for it.
+// A symbol dealt with: `read` is what was read for it, from the place `at`
+// in the input.
 template <typename Listener>
-void advanced_done(advanced_calculator<Listener> *calc, std::string_view read,
+void advanced_done(advanced_calculator<Listener> *calc, std::string_view read, uint64_t at,
                    const double *number = nullptr)
 {
-    listen(calc->listener, symbol_done<double>{read, number, &calc->ops, &calc->operands});
+    listen(calc->listener, symbol_done<double>{read, number, &calc->ops, &calc->operands, at});
 }
 
 // The expression ends at the symbol `read`.
 template <typename Listener>
-bool advanced_end(advanced_calculator<Listener> *calc, std::string_view read,
+bool advanced_end(advanced_calculator<Listener> *calc, std::string_view read, uint64_t at,
                   expression_end how, double result = 0.0)
 {
-    advanced_done(calc, read);
+    advanced_done(calc, read, at);
     listen(calc->listener, expression_ended<double>{how, result});
     return true;
 }
@@ -47,13 +48,13 @@ bool advanced_end(advanced_calculator<Listener> *calc, std::string_view read,
 // The '=' after an operand: the operators left are carried out, unless a
 // '(' is still open.
 template <typename Listener, typename Emit>
-bool advanced_finish(advanced_calculator<Listener> *calc, Emit &emit)
+bool advanced_finish(advanced_calculator<Listener> *calc, uint64_t at, Emit &emit)
 {
     if (!convert_finish(&calc->ops, emit))
-        return advanced_end(calc, "=", expression_end::unclosed_open);
+        return advanced_end(calc, "=", at, expression_end::unclosed_open);
     double result = 0.0;
     stack_get_top(&calc->operands, &result);
-    return advanced_end(calc, "=", expression_end::result, result);
+    return advanced_end(calc, "=", at, expression_end::result, result);
 }
 
 // Reads and evaluates one expression, up to its result or a fault in it.
@@ -81,31 +82,32 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
                 return false;
             bool first = !calc->unfinished;
             calc->unfinished = true;
+            uint64_t at = reader_offset(calc->in);
             double number;
             std::string_view taken;
             scan_result got = scan_real(calc->in, &number, &calc->number_text, &taken);
             if (got == scan_result::end_of_input)
                 return false;
             if (got == scan_result::bad_number)
-                return advanced_end(calc, taken, expression_end::wrong_symbol);
+                return advanced_end(calc, taken, at, expression_end::wrong_symbol);
             if (got == scan_result::value) {
                 listen(calc->listener, number_read<double>{number, 0});
                 stack_push(&calc->operands, number);
                 after_operand = true;
-                advanced_done(calc, taken, &number);
+                advanced_done(calc, taken, at, &number);
             } else {
                 // No number stands here: the character is one that needs an
                 // operand before it, or a '('.
                 char c = static_cast<char>(scan_char(calc->in));
                 std::string_view read(&c, 1);
                 if (c == ')' && first)
-                    return advanced_end(calc, read, expression_end::unmatched_close);
+                    return advanced_end(calc, read, at, expression_end::unmatched_close);
                 if (c == '=')
-                    return advanced_end(calc, read, expression_end::incomplete);
+                    return advanced_end(calc, read, at, expression_end::incomplete);
                 if (c != '(')
-                    return advanced_end(calc, read, expression_end::wrong_symbol);
+                    return advanced_end(calc, read, at, expression_end::wrong_symbol);
                 convert_open(&calc->ops);
-                advanced_done(calc, read);
+                advanced_done(calc, read, at);
                 continue;
             }
         }
@@ -114,21 +116,22 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
             return false;
         char c = static_cast<char>(got);
         std::string_view read(&c, 1);
+        uint64_t at = reader_offset(calc->in) - 1;
         switch (c) {
         case ')':
             if (!convert_close(&calc->ops, emit))
-                return advanced_end(calc, read, expression_end::unmatched_close);
+                return advanced_end(calc, read, at, expression_end::unmatched_close);
             break;
         case '+': case '-': case '*': case '/':
             convert_operator(&calc->ops, c, emit);
             after_operand = false;
             break;
         case '=':
-            return advanced_finish(calc, emit);
+            return advanced_finish(calc, at, emit);
         default:
-            return advanced_end(calc, read, expression_end::wrong_symbol);
+            return advanced_end(calc, read, at, expression_end::wrong_symbol);
         }
-        advanced_done(calc, read);
+        advanced_done(calc, read, at);
     }
 }
 
@@ -146,7 +149,7 @@ inline bool advanced_discard_rest_of_line(reader *in)
 template <typename Listener>
 bool advanced_answer(advanced_calculator<Listener> *calc)
 {
-    listen(calc->listener, expression_started{});
+    listen(calc->listener, expression_started{reader_offset(calc->in)});
     if (advanced_expression(calc)) {
         calc->unfinished = false;
         return advanced_discard_rest_of_line(calc->in);

@@ -93,6 +93,7 @@ expression_end basic_read_and_convert(reader *in, Listener *listener, std::strin
         listen(conv.listener, operator_emitted{op});
         *conv.postfix += static_cast<char>(op);
     };
+    listen(listener, expression_started{reader_offset(in)});
     expression_end how = expression_end::result;
     bool want_operand = true, first = true;
     int c = EOF;
@@ -102,7 +103,8 @@ expression_end basic_read_and_convert(reader *in, Listener *listener, std::strin
         how = basic_convert_symbol(&conv, c, first, &want_operand, emit);
         first = false;
         char symbol = static_cast<char>(c);
-        listen(listener, symbol_done<int32_t>{{&symbol, 1}, nullptr, &conv.ops, nullptr});
+        listen(listener, symbol_done<int32_t>{{&symbol, 1}, nullptr, &conv.ops, nullptr,
+                                              reader_offset(in) - 1});
     }
     if (how != expression_end::result) {
         while ((c = reader_get(in)) != EOF && c != '#') {
@@ -113,7 +115,8 @@ expression_end basic_read_and_convert(reader *in, Listener *listener, std::strin
         else if (!convert_finish(&conv.ops, emit))
             how = expression_end::unmatched_parenthesis;
         std::string_view mark = c == '#' ? "#" : "";
-        listen(listener, symbol_done<int32_t>{mark, nullptr, &conv.ops, nullptr});
+        listen(listener, symbol_done<int32_t>{mark, nullptr, &conv.ops, nullptr,
+                                              reader_offset(in) - mark.size()});
     }
     *end_of_input = c != '#';
     return how;
@@ -137,7 +140,7 @@ apply_result basic_evaluate(Listener *listener, const std::string &postfix, int3
         } else {
             stack_push(&operands, basic_operand_value(c));
         }
-        listen(listener, symbol_done<int32_t>{{&postfix[i], 1}, nullptr, nullptr, &operands});
+        listen(listener, symbol_done<int32_t>{{&postfix[i], 1}, nullptr, nullptr, &operands, i});
     }
     *result = 0;
     stack_get_top(&operands, result);

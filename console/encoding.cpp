@@ -14,6 +14,8 @@ struct gbk_pair {
 
 // Every character above ASCII that the texts use, sorted by code point.
 const gbk_pair gbk_table[] = {
+    {0x00D7, 0xA1C1},  // ×
+    {0x00F7, 0xA1C2},  // ÷
     {0x201C, 0xA1B0},  // “
     {0x201D, 0xA1B1},  // ”
     {0x2026, 0xA1AD},  // …
@@ -24,6 +26,7 @@ const gbk_pair gbk_table[] = {
     {0x2513, 0xA9B7},  // ┓
     {0x2517, 0xA9BB},  // ┗
     {0x251B, 0xA9BF},  // ┛
+    {0x3000, 0xA1A1},  // 　
     {0x3001, 0xA1A2},  // 、
     {0x3002, 0xA1A3},  // 。
     {0x4E00, 0xD2BB},  // 一
@@ -32,6 +35,7 @@ const gbk_pair gbk_table[] = {
     {0x4E0B, 0xCFC2},  // 下
     {0x4E0D, 0xB2BB},  // 不
     {0x4E0E, 0xD3EB},  // 与
+    {0x4E24, 0xC1BD},  // 两
     {0x4E2A, 0xB8F6},  // 个
     {0x4E2D, 0xD6D0},  // 中
     {0x4E3A, 0xCEAA},  // 为
@@ -47,6 +51,7 @@ const gbk_pair gbk_table[] = {
     {0x4FE1, 0xD0C5},  // 信
     {0x503C, 0xD6B5},  // 值
     {0x5165, 0xC8EB},  // 入
+    {0x5168, 0xC8AB},  // 全
     {0x5176, 0xC6E4},  // 其
     {0x5185, 0xC4DA},  // 内
     {0x518D, 0xD4D9},  // 再
@@ -54,19 +59,23 @@ const gbk_pair gbk_table[] = {
     {0x51C6, 0xD7BC},  // 准
     {0x51FA, 0xB3F6},  // 出
     {0x5206, 0xB7D6},  // 分
+    {0x5207, 0xC7D0},  // 切
     {0x5217, 0xC1D0},  // 列
     {0x5219, 0xD4F2},  // 则
     {0x521A, 0xB8D5},  // 刚
     {0x522B, 0xB1F0},  // 别
     {0x5230, 0xB5BD},  // 到
     {0x5236, 0xD6C6},  // 制
+    {0x524D, 0xC7B0},  // 前
     {0x529F, 0xB9A6},  // 功
     {0x52A9, 0xD6FA},  // 助
     {0x5339, 0xC6A5},  // 匹
     {0x533A, 0xC7F8},  // 区
+    {0x534A, 0xB0EB},  // 半
     {0x53C2, 0xB2CE},  // 参
     {0x53CD, 0xB7B4},  // 反
     {0x53D6, 0xC8A1},  // 取
+    {0x53EA, 0xD6BB},  // 只
     {0x53EF, 0xBFC9},  // 可
     {0x53F7, 0xBAC5},  // 号
     {0x540C, 0xCDAC},  // 同
@@ -76,8 +85,10 @@ const gbk_pair gbk_table[] = {
     {0x5668, 0xC6F7},  // 器
     {0x56DB, 0xCBC4},  // 四
     {0x56DE, 0xBBD8},  // 回
+    {0x56F4, 0xCEA7},  // 围
     {0x5728, 0xD4DA},  // 在
     {0x57DF, 0xD3F2},  // 域
+    {0x5904, 0xB4A6},  // 处
     {0x590D, 0xB8B4},  // 复
     {0x5916, 0xCDE2},  // 外
     {0x591A, 0xB6E0},  // 多
@@ -93,6 +104,7 @@ const gbk_pair gbk_table[] = {
     {0x5BBD, 0xBFED},  // 宽
     {0x5BF9, 0xB6D4},  // 对
     {0x5C0F, 0xD0A1},  // 小
+    {0x5C11, 0xC9D9},  // 少
     {0x5C1D, 0xB3A2},  // 尝
     {0x5C31, 0xBECD},  // 就
     {0x5C3E, 0xCEB2},  // 尾
@@ -109,10 +121,12 @@ const gbk_pair gbk_table[] = {
     {0x6001, 0xCCAC},  // 态
     {0x606F, 0xCFA2},  // 息
     {0x60A8, 0xC4FA},  // 您
+    {0x610F, 0xD2E2},  // 意
     {0x6210, 0xB3C9},  // 成
     {0x6216, 0xBBF2},  // 或
     {0x6240, 0xCBF9},  // 所
     {0x6267, 0xD6B4},  // 执
+    {0x628A, 0xB0D1},  // 把
     {0x6298, 0xD5DB},  // 折
     {0x62A5, 0xB1A8},  // 报
     {0x62EC, 0xC0A8},  // 括
@@ -120,6 +134,7 @@ const gbk_pair gbk_table[] = {
     {0x6309, 0xB0B4},  // 按
     {0x6362, 0xBBBB},  // 换
     {0x63D0, 0xCCE1},  // 提
+    {0x6539, 0xB8C4},  // 改
     {0x653E, 0xB7C5},  // 放
     {0x6548, 0xD0A7},  // 效
     {0x6570, 0xCAFD},  // 数
@@ -149,6 +164,7 @@ const gbk_pair gbk_table[] = {
     {0x6C42, 0xC7F3},  // 求
     {0x6CA1, 0xC3BB},  // 没
     {0x6CD5, 0xB7A8},  // 法
+    {0x6CE8, 0xD7A2},  // 注
     {0x6D6E, 0xB8A1},  // 浮
     {0x6EE1, 0xC2FA},  // 满
     {0x70B9, 0xB5E3},  // 点
@@ -161,27 +177,36 @@ const gbk_pair gbk_table[] = {
     {0x7565, 0xC2D4},  // 略
     {0x767D, 0xB0D7},  // 白
     {0x7684, 0xB5C4},  // 的
+    {0x76F4, 0xD6B1},  // 直
     {0x786E, 0xC8B7},  // 确
     {0x793A, 0xCABE},  // 示
     {0x7A0B, 0xB3CC},  // 程
+    {0x7A77, 0xC7EE},  // 穷
     {0x7A7A, 0xBFD5},  // 空
     {0x7AEF, 0xB6CB},  // 端
     {0x7B26, 0xB7FB},  // 符
+    {0x7B2C, 0xB5DA},  // 第
     {0x7B97, 0xCBE3},  // 算
     {0x7C98, 0xD5B3},  // 粘
     {0x7EA7, 0xBCB6},  // 级
     {0x7EC8, 0xD6D5},  // 终
     {0x7ED3, 0xBDE1},  // 结
+    {0x7ED5, 0xC8C6},  // 绕
     {0x7ED9, 0xB8F8},  // 给
     {0x7F00, 0xD7BA},  // 缀
     {0x7F16, 0xB1E0},  // 编
+    {0x7F3A, 0xC8B1},  // 缺
     {0x7F6E, 0xD6C3},  // 置
     {0x800C, 0xB6F8},  // 而
     {0x80FD, 0xC4DC},  // 能
     {0x81F3, 0xD6C1},  // 至
+    {0x82F1, 0xD3A2},  // 英
+    {0x8303, 0xB7B6},  // 范
     {0x83B7, 0xBBF1},  // 获
     {0x884C, 0xD0D0},  // 行
     {0x8868, 0xB1ED},  // 表
+    {0x8981, 0xD2AA},  // 要
+    {0x89D2, 0xBDC7},  // 角
     {0x8BA1, 0xBCC6},  // 计
     {0x8BA4, 0xC8CF},  // 认
     {0x8BBE, 0xC9E8},  // 设
@@ -192,6 +217,7 @@ const gbk_pair gbk_table[] = {
     {0x8BFB, 0xB6C1},  // 读
     {0x8D1F, 0xB8BA},  // 负
     {0x8D34, 0xCCF9},  // 贴
+    {0x8D85, 0xB3AC},  // 超
     {0x8DB3, 0xD7E3},  // 足
     {0x8F66, 0xB3B5},  // 车
     {0x8F6C, 0xD7AA},  // 转
@@ -202,10 +228,12 @@ const gbk_pair gbk_table[] = {
     {0x8FC7, 0xB9FD},  // 过
     {0x8FCE, 0xD3AD},  // 迎
     {0x8FD0, 0xD4CB},  // 运
+    {0x8FD9, 0xD5E2},  // 这
     {0x8FDB, 0xBDF8},  // 进
     {0x9000, 0xCDCB},  // 退
     {0x9009, 0xD1A1},  // 选
     {0x914D, 0xC5E4},  // 配
+    {0x91CC, 0xC0EF},  // 里
     {0x91CD, 0xD6D8},  // 重
     {0x9519, 0xB4ED},  // 错
     {0x952E, 0xBCFC},  // 键
@@ -214,6 +242,8 @@ const gbk_pair gbk_table[] = {
     {0x9694, 0xB8F4},  // 隔
     {0x96F6, 0xC1E3},  // 零
     {0x9700, 0xD0E8},  // 需
+    {0x975E, 0xB7C7},  // 非
+    {0x9762, 0xC3E6},  // 面
     {0x9879, 0xCFEE},  // 项
     {0x987A, 0xCBB3},  // 顺
     {0x9AA4, 0xD6E8},  // 骤
@@ -221,11 +251,28 @@ const gbk_pair gbk_table[] = {
     {0x9ED8, 0xC4AC},  // 默
     {0x9F50, 0xC6EB},  // 齐
     {0xFF01, 0xA3A1},  // ！
+    {0xFF03, 0xA3A3},  // ＃
     {0xFF08, 0xA3A8},  // （
     {0xFF09, 0xA3A9},  // ）
+    {0xFF0A, 0xA3AA},  // ＊
+    {0xFF0B, 0xA3AB},  // ＋
     {0xFF0C, 0xA3AC},  // ，
+    {0xFF0D, 0xA3AD},  // －
+    {0xFF0E, 0xA3AE},  // ．
+    {0xFF0F, 0xA3AF},  // ／
+    {0xFF10, 0xA3B0},  // ０
+    {0xFF11, 0xA3B1},  // １
+    {0xFF12, 0xA3B2},  // ２
+    {0xFF13, 0xA3B3},  // ３
+    {0xFF14, 0xA3B4},  // ４
+    {0xFF15, 0xA3B5},  // ５
+    {0xFF16, 0xA3B6},  // ６
+    {0xFF17, 0xA3B7},  // ７
+    {0xFF18, 0xA3B8},  // ８
+    {0xFF19, 0xA3B9},  // ９
     {0xFF1A, 0xA3BA},  // ：
     {0xFF1B, 0xA3BB},  // ；
+    {0xFF1D, 0xA3BD},  // ＝
 };
 
 }  // namespace
@@ -284,6 +331,61 @@ uint32_t utf8_decode(std::string_view text, size_t *size)
     for (size_t i = 1; i < n; i++)
         cp = cp << 6 | (static_cast<unsigned char>(text[i]) & 0x3F);
     return cp;
+}
+
+namespace {
+
+// The wide characters of East Asian scripts, as terminals show them.
+bool is_wide(uint32_t cp)
+{
+    return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) ||
+           (cp >= 0x3041 && cp <= 0x33FF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
+           (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
+           (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+           (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
+}
+
+}  // namespace
+
+text_char text_char_at(std::string_view text, text_encoding encoding)
+{
+    if (encoding == text_encoding::gbk) {
+        size_t size = static_cast<unsigned char>(text[0]) >= 0x81 ? std::min<size_t>(2, text.size())
+                                                                  : 1;
+        return {size, static_cast<int>(size)};
+    }
+    size_t size;
+    uint32_t cp = utf8_decode(text, &size);
+    return {size, size > 1 && is_wide(cp) ? 2 : 1};
+}
+
+uint32_t text_code_point(std::string_view text, text_encoding encoding)
+{
+    size_t size;
+    if (encoding == text_encoding::utf8)
+        return utf8_decode(text, &size);
+    size = text_char_at(text, encoding).size;
+    if (size == 1)
+        return static_cast<unsigned char>(text[0]);
+    // Few characters, looked up only when a fault is explained.
+    uint16_t gbk = static_cast<uint16_t>(static_cast<unsigned char>(text[0]) << 8 |
+                                         static_cast<unsigned char>(text[1]));
+    for (const gbk_pair &pair : gbk_table)
+        if (pair.gbk == gbk)
+            return pair.code_point;
+    return 0;
+}
+
+int text_width(std::string_view text, text_encoding encoding)
+{
+    int width = 0;
+    for (size_t at = 0; at < text.size();) {
+        text_char ch = text_char_at(text.substr(at), encoding);
+        width += ch.width;
+        at += ch.size;
+    }
+    return width;
 }
 
 bool gbk_from_code_point(uint32_t code_point, uint16_t *gbk)

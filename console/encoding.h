@@ -28,6 +28,25 @@ bool gbk_from_code_point(uint32_t code_point, uint16_t *gbk);
 // it goes, and a byte that starts none is a character of its own.
 uint32_t utf8_decode(std::string_view text, size_t *size);
 
+// The character that starts `text` (not empty) in `encoding`: its bytes,
+// and the columns a terminal gives it. A GBK console gives every
+// double-byte character two columns; a UTF-8 terminal gives two to the wide
+// characters of East Asian scripts alone.
+struct text_char {
+    size_t size;
+    int width;
+};
+
+text_char text_char_at(std::string_view text, text_encoding encoding);
+
+// The code point of the character that starts `text`, as text_char_at
+// takes it; for a GBK character, only those the texts use are known, and
+// any other is 0.
+uint32_t text_code_point(std::string_view text, text_encoding encoding);
+
+// The columns `text` takes at a terminal.
+int text_width(std::string_view text, text_encoding encoding);
+
 // Our own texts are valid UTF-8; they come out in the chosen encoding.
 std::string encode_text(const char *utf8, text_encoding encoding);
 

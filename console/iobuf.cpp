@@ -56,10 +56,13 @@ void reader_init_source(reader *r, byte_source source, int seekable_fd)
 {
     r->source = source;
     r->fd = seekable_fd;
-    r->next = r->end = r->buffer;
+    r->next = r->end = r->start = r->buffer;
     r->ended = false;
     r->failed = false;
     r->dropped = false;
+    r->before = 0;
+    r->kept = nullptr;
+    r->kept_to = r->next;
 }
 
 bool reader_take_dropped(reader *r)
@@ -72,8 +75,26 @@ bool reader_take_dropped(reader *r)
 void reader_init_memory(reader *r, const unsigned char *data, size_t size)
 {
     reader_init_source(r, {}, -1);
-    r->next = data;
+    r->next = r->start = r->kept_to = data;
     r->end = data + size;
+}
+
+void reader_keep(reader *r, std::string *text)
+{
+    r->kept = text;
+    r->kept_to = r->next;
+    if (text != nullptr)
+        text->clear();
+}
+
+std::string_view reader_kept(reader *r)
+{
+    if (r->kept == nullptr)
+        return {};
+    r->kept->append(reinterpret_cast<const char *>(r->kept_to),
+                    static_cast<size_t>(r->next - r->kept_to));
+    r->kept_to = r->next;
+    return *r->kept;
 }
 
 bool reader_fill(reader *r)
@@ -84,8 +105,11 @@ bool reader_fill(reader *r)
         r->ended = true;
         return false;
     }
+    if (r->kept != nullptr)
+        reader_kept(r);
+    r->before += static_cast<uint64_t>(r->end - r->start);
     ptrdiff_t got = r->source.read(r->source.context, r->buffer, sizeof r->buffer);
-    r->next = r->end = r->buffer;
+    r->next = r->end = r->start = r->kept_to = r->buffer;
     if (got == line_dropped) {
         r->dropped = true;
         return false;
@@ -99,7 +123,10 @@ bool reader_fill(reader *r)
 
 void reader_give_back(reader *r)
 {
+    if (r->kept != nullptr)
+        reader_kept(r);
     if (r->fd >= 0 && r->next != r->end)
         platform_seek_back(r->fd, static_cast<size_t>(r->end - r->next));
     r->next = r->end;
+    r->kept_to = r->next;
 }

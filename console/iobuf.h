@@ -84,6 +84,10 @@ struct reader {
     bool ended;                 // the end of input has been seen: no more reads
     bool failed;                // a read went wrong: the input ended early
     bool dropped;               // what was typed was dropped: no reads until taken
+    const unsigned char *start; // where the bytes of this fill begin
+    uint64_t before;            // bytes of the fills before this one
+    std::string *kept;          // the text taken since reader_keep, or null
+    const unsigned char *kept_to;  // the bytes of this fill up to here are in `kept`
     unsigned char buffer[1 << 16];
 };
 
@@ -106,6 +110,21 @@ bool reader_fill(reader *r);
 // Hands the bytes read but not taken back to a seekable input, so that
 // the next reader of the file starts right after the last byte taken.
 void reader_give_back(reader *r);
+
+// How many bytes have been taken since the reader began: the place of the
+// next byte in the whole input.
+inline uint64_t reader_offset(const reader *r)
+{
+    return r->before + static_cast<uint64_t>(r->next - r->start);
+}
+
+// Keeps in `text` every byte taken from now on (the place of its first byte
+// is reader_offset now), until reader_keep is called again or with null.
+// Costs nothing per byte: what a fill brought is copied when it is left.
+void reader_keep(reader *r, std::string *text);
+
+// The text kept so far, up to the last byte taken.
+std::string_view reader_kept(reader *r);
 
 // The next byte without taking it, or EOF.
 inline int reader_peek(reader *r)

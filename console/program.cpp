@@ -27,21 +27,6 @@ std::string usage(const char *program, text_id help, const text_set *texts)
     return text_get(texts, text_usage) + program + text_get(texts, help);
 }
 
-// `text` with each "%s" replaced by the next of `values`.
-std::string text_fill(const std::string &text, std::initializer_list<std::string_view> values)
-{
-    std::string filled;
-    size_t start = 0;
-    for (std::string_view value : values) {
-        size_t at = text.find("%s", start);
-        if (at == std::string::npos)
-            break;
-        filled.append(text, start, at - start).append(value);
-        start = at + 2;
-    }
-    return filled.append(text, start);
-}
-
 // The format named after "--steps="; false for no format.
 bool steps_format(std::string_view name, step_format *format)
 {

@@ -14,48 +14,6 @@
 
 namespace {
 
-// The wide characters of East Asian scripts, as terminals show them.
-bool is_wide(uint32_t cp)
-{
-    return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) ||
-           (cp >= 0x3041 && cp <= 0x33FF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
-           (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
-           (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-           (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
-           (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
-}
-
-// The character that starts `text`: its bytes, and the columns it takes.
-// A GBK console gives every double-byte character two columns; a UTF-8
-// terminal gives two to the wide ones alone.
-struct character {
-    size_t size;
-    int width;
-};
-
-character char_at(std::string_view text, text_encoding encoding)
-{
-    if (encoding == text_encoding::gbk) {
-        size_t size = static_cast<unsigned char>(text[0]) >= 0x81 ? std::min<size_t>(2, text.size())
-                                                                  : 1;
-        return {size, static_cast<int>(size)};
-    }
-    size_t size;
-    uint32_t cp = utf8_decode(text, &size);
-    return {size, size > 1 && is_wide(cp) ? 2 : 1};
-}
-
-int text_width(std::string_view text, text_encoding encoding)
-{
-    int width = 0;
-    for (size_t at = 0; at < text.size();) {
-        character ch = char_at(text.substr(at), encoding);
-        width += ch.width;
-        at += ch.size;
-    }
-    return width;
-}
-
 // How a column gives way when the lines would be too wide.
 enum class column_kind {
     fixed,    // whole, unless nothing else is left to narrow
@@ -108,7 +66,7 @@ cell_measure measure(std::string_view text, text_encoding encoding)
     cell_measure m{0, 0, 0, true, 0};
     int piece = 0;
     for (size_t at = 0; at < text.size();) {
-        character ch = char_at(text.substr(at), encoding);
+        text_char ch = text_char_at(text.substr(at), encoding);
         m.width += ch.width;
         m.widest_char = std::max(m.widest_char, ch.width);
         if (text[at] == ' ') {
@@ -152,7 +110,7 @@ line_part line_of(std::string_view text, int width, text_encoding encoding, size
     int used = 0, used_to_space = 0, used_to_other = 0;
     size_t at = 0;
     while (at < text.size()) {
-        character ch = char_at(text.substr(at), encoding);
+        text_char ch = text_char_at(text.substr(at), encoding);
         if (text[at] == ' ' && at > 0) {
             space = at;
             used_to_space = used;
@@ -393,7 +351,7 @@ std::string markdown_escaped(std::string_view text, text_encoding encoding)
 {
     std::string escaped;
     for (size_t at = 0; at < text.size();) {
-        size_t size = char_at(text.substr(at), encoding).size;
+        size_t size = text_char_at(text.substr(at), encoding).size;
         if (size == 1 && text[at] != '\0' && std::strchr("\\`*_[]<>&~|$", text[at]) != nullptr)
             escaped += '\\';
         escaped.append(text.substr(at, size));

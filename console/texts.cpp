@@ -97,9 +97,49 @@ const char *const utf8_texts[text_count] = {
     "输入结束",
     "其余步骤从略：",
     "…",
+    "运算数只能是一位数字（0 至 9），两个数字之间要有运算符。",
+    "“%s”是全角字符，请改用半角的 %s（切换到英文输入再输入）。",
+    "本计算器的算术式以 %s 结尾，请把“%s”换成 %s。",
+    "运算符“%s”前面缺少运算数：这里应是%s或 (。",
+    "“%s”前面缺少运算数：这里应是%s或 (。",
+    "“%s”前面缺少运算符：两个运算数之间要有 + - * / 之一。",
+    "“%s”不是一个数的写法（数如 12、-3.5、2.5e3）。",
+    "这个 ) 前面没有与它对应的 (。",
+    "这个 ( 直到算术式结束也没有与它对应的 )。",
+    "输入在算术式中间结束了：算术式要以 %s 结尾。",
+    "本计算器不认识“%s”：只能用%s、+ - * /、括号和结尾的 %s。",
+    "一位数字（0 至 9）",
+    "一个数",
+    "第 %s 行第 %s 个字符“%s”：",
+    "第 %s 行第 %s 个字符处，输入结束：",
+    "注意：%s 的除数为零，结果为无穷大（%s）。\n",
+    "注意：%s 的除数为零，结果为非数（nan）。\n",
+    "注意：%s 的准确值 %s 超出 32 位整数的范围，回绕为 %s。\n",
 };
 
 }  // namespace
+
+const full_width_pair full_width_marks[] = {
+    {"（", '('}, {"）", ')'}, {"＋", '+'}, {"－", '-'}, {"×", '*'}, {"÷", '/'},
+    {"＊", '*'}, {"／", '/'}, {"＝", '='}, {"＃", '#'}, {"．", '.'},
+    {"０", '0'}, {"１", '1'}, {"２", '2'}, {"３", '3'}, {"４", '4'},
+    {"５", '5'}, {"６", '6'}, {"７", '7'}, {"８", '8'}, {"９", '9'},
+    {nullptr, 0},
+};
+
+std::string text_fill(const std::string &text, std::initializer_list<std::string_view> values)
+{
+    std::string filled;
+    size_t start = 0;
+    for (std::string_view value : values) {
+        size_t at = text.find("%s", start);
+        if (at == std::string::npos)
+            break;
+        filled.append(text, start, at - start).append(value);
+        start = at + 2;
+    }
+    return filled.append(text, start);
+}
 
 const char *text_utf8(text_id id)
 {

@@ -5,7 +5,9 @@
 #include "encoding.h"
 #include "iobuf.h"
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 enum text_id {
     text_basic_result,      // then the result, "%d"
@@ -52,8 +54,39 @@ enum text_id {
     text_steps_end_of_input,
     text_steps_left_out,     // then how many rows were left out
     text_steps_ellipsis,
+    // Why an expression went wrong (console/faults.h), each one sentence;
+    // "%s" as each says.
+    text_why_second_digit,
+    text_why_full_width,       // the character typed, the one to type
+    text_why_end_mark,         // the end mark here, the character typed, the end mark
+    text_why_operator_for_operand,  // the operator, what an operand is here
+    text_why_missing_operand,  // the symbol, what an operand is here
+    text_why_missing_operator, // the symbol
+    text_why_bad_number,       // the text read
+    text_why_unmatched_close,
+    text_why_unclosed_open,
+    text_why_end_of_input,     // the end mark
+    text_why_unknown_symbol,   // the symbol, what an operand is, the end mark
+    text_basic_operand,        // what an operand is, in each calculator
+    text_advanced_operand,
+    // Where, on a pipe or in a file: the line and the column in characters.
+    text_where_symbol,         // the line, the column, the symbol
+    text_where_end,            // the line, the column
+    // Values that are right but may surprise (on standard error).
+    text_note_infinity,        // the operation, the value
+    text_note_nan,             // the operation
+    text_note_wrapped,         // the operation, its exact value, the value it wrapped to
     text_count
 };
+
+// The full-width characters a Chinese input method types in place of the
+// calculators' own, and what to type instead; ends with a null `full`.
+struct full_width_pair {
+    const char *full;  // UTF-8
+    char half;
+};
+
+extern const full_width_pair full_width_marks[];
 
 // The texts as UTF-8, in the order of text_id.
 const char *text_utf8(text_id id);
@@ -77,6 +110,9 @@ int report_fault(writer *out, text_id id, const text_set *texts);
 // ran out; returns 1. Takes no memory, so the message comes out even when
 // the texts could not be loaded.
 int report_out_of_memory(writer *out, text_encoding encoding);
+
+// `text` with each "%s" replaced by the next of `values`.
+std::string text_fill(const std::string &text, std::initializer_list<std::string_view> values);
 
 inline const std::string &text_get(const text_set *texts, text_id id)
 {

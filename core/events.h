@@ -35,8 +35,33 @@ enum class run_end {
     read_failed,
 };
 
+// What a calculator wanted where a fault came.
+enum class fault_want : uint8_t {
+    operand,               // at the start, after an operator or a '('
+    operator_after_number, // after an operand read from a number
+    operator_after_close,  // after a ')'
+};
+
+// An expression went wrong: told before the event that ends it, with the
+// place in the input of the symbol at fault (its first byte; for a '('
+// left open, that '('; where the input ended inside the expression, the
+// end). `how` is wrong_symbol, unmatched_close, unclosed_open or
+// incomplete, told apart as the calculator's own message may not do.
+// console/faults.h says why, in words.
+struct fault_found {
+    expression_end how;
+    uint64_t at;
+    fault_want want;
+    bool end_of_input;  // the input ended where the symbol would be
+    bool bad_number;    // what was read there began a number and made none
+};
+
 struct calculation_started {};
-struct expression_started {};
+
+// `at`: the place in the input where the expression's text begins.
+struct expression_started {
+    uint64_t at;
+};
 
 // An operand as read, in its place in the postfix order.
 template <typename T>
@@ -61,13 +86,15 @@ struct operator_applied {
 // A symbol has been dealt with: `read` is what was read for it (empty for
 // the end of input), `number` its value when it was a number, and the
 // stacks are as it left them; either may be null where a pass has no such
-// stack.
+// stack. `at` is the place of its first byte in the text it was read from:
+// the input (a reader's offset), or the postfix form in an evaluation.
 template <typename T>
 struct symbol_done {
     std::string_view read;
     const T *number;
     const operator_stack *ops;
     const link_stack<T> *operands;
+    uint64_t at;
 };
 
 // The conversion to postfix order is over: `how` is `result` when the

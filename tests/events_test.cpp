@@ -100,6 +100,82 @@ TEST(Events, BasicCalculatorConvertsThenEvaluates)
     EXPECT_EQ(fault.text, "n2 n3 n1 e- fault ");
 }
 
+// Where each symbol stood: its text at its place in the input, checked
+// against the expression's text as the reader kept it, whole or a byte at
+// a time through many fills.
+struct places {
+    reader *in;
+    uint64_t start;
+    std::string text;
+    std::string seen;
+};
+
+void listen(places *p, const expression_started &event)
+{
+    p->start = event.at;
+    EXPECT_EQ(event.at, reader_offset(p->in));
+    reader_keep(p->in, &p->text);
+}
+
+template <typename T>
+void listen(places *p, const symbol_done<T> &event)
+{
+    if (event.ops == nullptr)
+        return;  // the evaluation's places are in the postfix form
+    std::string_view kept = reader_kept(p->in);
+    ASSERT_GE(event.at, p->start);
+    ASSERT_LE(event.at - p->start + event.read.size(), kept.size());
+    EXPECT_EQ(kept.substr(event.at - p->start, event.read.size()), event.read);
+    p->seen += std::to_string(event.at) + ":" + std::string(event.read) + " ";
+}
+
+struct byte_at_a_time {
+    std::string_view rest;
+};
+
+ptrdiff_t read_one(void *context, void *buffer, size_t size)
+{
+    auto *source = static_cast<byte_at_a_time *>(context);
+    if (source->rest.empty() || size == 0)
+        return 0;
+    *static_cast<char *>(buffer) = source->rest[0];
+    source->rest.remove_prefix(1);
+    return 1;
+}
+
+TEST(Events, EachSymbolIsToldWithItsPlaceInTheInput)
+{
+    struct {
+        bool basic;
+        const char *input;
+        const char *seen;
+    } cases[] = {
+        {false, " 1.5 +\n( -2 )= x\n3=\n",
+         "1:1.5 5:+ 7:( 9:-2 12:) 13:= 17:3 18:= "},
+        {false, "2*in=\n", "0:2 1:* 2: "},  // a failed number: where it began
+        {true, " 1 +\n2#", "1:1 3:+ 5:2 6:# "},
+        {true, "1+(2", "0:1 1:+ 2:( 3:2 4: "},
+    };
+    for (const auto &c : cases) {
+        for (bool whole : {true, false}) {
+            SCOPED_TRACE(std::string(c.input) + (whole ? " whole" : " a byte at a time"));
+            auto in = std::make_unique<reader>();
+            byte_at_a_time source{c.input};
+            if (whole)
+                reader_init_memory(in.get(), reinterpret_cast<const unsigned char *>(c.input),
+                                   std::strlen(c.input));
+            else
+                reader_init_source(in.get(), {read_one, &source}, -1);
+            places p{in.get(), 0, {}, {}};
+            if (c.basic)
+                basic_calculate(in.get(), &p);
+            else
+                advanced_calculate(in.get(), &p);
+            EXPECT_EQ(p.seen, c.seen);
+        }
+    }
+}
+
 // Memory that runs out at any allocation of a run, the listener's own
 // too, passes through the calculator as std::bad_alloc, and leaves no
 // block behind: each allocation is made to fail in turn.

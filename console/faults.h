@@ -1,0 +1,51 @@
+// Why an expression went wrong, in words a learner can act on. A
+// calculator tells where it went wrong and what it wanted there
+// (fault_found, core/events.h); here the fault and the character at that
+// place are sorted into a kind (fault_classify), and each kind has one
+// sentence (fault_why), with the texts in texts.cpp. The console's
+// diagnostics, the tables of steps and the page all take their sentence
+// from here, so that a fault is explained the same way everywhere.
+#pragma once
+
+#include "events.h"
+#include "texts.h"
+
+#include <string>
+#include <string_view>
+
+enum class calculator_kind { basic, advanced };
+
+enum class fault_kind {
+    second_digit,          // the basic calculator: a digit right after a digit
+    full_width,            // a full-width （ ） ＋ － × ÷ ＊ ／ or digit, where the
+                           // half-width one has a meaning
+    wrong_end_mark,        // '#' in the advanced calculator, '=' in the basic one
+    operator_for_operand,  // + - * / where an operand must come
+    missing_operand,       // ')' or the end mark where an operand must come
+    missing_operator,      // an operand or a '(' right after an operand
+    bad_number,            // the advanced calculator: a number not written right
+    unmatched_close,       // a ')' without its '('
+    unclosed_open,         // a '(' left open at the end (the fault's place is the '(')
+    end_of_input,          // the input ended inside the expression
+    unknown_symbol,        // a letter or any other symbol
+};
+
+struct fault_case {
+    fault_kind kind;
+    char half_width;  // for full_width: the character to type instead
+};
+
+// `symbol` is what the calculator read at the fault's place, in `encoding`:
+// the whole character (or the advanced calculator's number text), empty at
+// the end of input.
+fault_case fault_classify(calculator_kind calculator, const fault_found &fault,
+                          std::string_view symbol, text_encoding encoding);
+
+// The sentence for the case, in the texts' encoding, without a line feed.
+// `symbol` as for fault_classify, in the texts' encoding.
+std::string fault_why(calculator_kind calculator, fault_case fault, std::string_view symbol,
+                      const text_set *texts);
+
+// The symbol as a learner should see it quoted: control characters and
+// bytes that make no character shown by their code.
+std::string fault_symbol_shown(std::string_view symbol, text_encoding encoding);
