@@ -18,6 +18,8 @@
 
 namespace {
 
+// Our reader both ways it goes: from memory, and one byte a read, where
+// every number reaches the end of what has been read.
 void expect_same_read_of(const std::string &input)
 {
     read_outcome want = c_library_read(input, " %lf");
@@ -31,9 +33,8 @@ void expect_same_read_of(const std::string &input)
     }
 }
 
-// Both ways our reader goes: a number read where it stands in memory (for
-// which a byte must follow it: the input is tried with a '=' after it too),
-// and one that reaches the end of what has been read.
+// A number is read where it stands in memory only when a byte follows it:
+// each input is tried with a '=' after it too.
 void expect_same_read(const std::string &input)
 {
     for (const std::string &text : {input, input + "="})
