@@ -25,15 +25,17 @@ int to_lower(int c)
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
-// Takes the letters of `word` in any case. A byte that does not match is
-// taken too, as the C library takes it; at the end of input nothing is.
-scan_result take_word(reader *in, const char *word)
+// Takes the letters of `word` in any case, onto `text`. A byte that does
+// not match is taken too, as the C library takes it; at the end of input
+// nothing is.
+scan_result take_word(reader *in, const char *word, std::string *text)
 {
     for (; *word != '\0'; word++) {
         int c = reader_peek(in);
         if (c == EOF)
             return scan_result::end_of_input;
         reader_skip(in);
+        *text += static_cast<char>(c);
         if (to_lower(c) != *word)
             return scan_result::bad_number;
     }
@@ -41,20 +43,22 @@ scan_result take_word(reader *in, const char *word)
 }
 
 // "inf", "infinity" or "nan", its first letter already seen.
-scan_result scan_special(reader *in, int first, bool negative, double *value)
+scan_result scan_special(reader *in, int first, bool negative, double *value, std::string *text)
 {
     reader_skip(in);
+    *text += static_cast<char>(first);
     scan_result got;
     if (to_lower(first) == 'n') {
-        if ((got = take_word(in, "an")) == scan_result::value)
+        if ((got = take_word(in, "an", text)) == scan_result::value)
             *value = negative ? -NAN : NAN;
         return got;
     }
-    if ((got = take_word(in, "nf")) != scan_result::value)
+    if ((got = take_word(in, "nf", text)) != scan_result::value)
         return got;
-    if (to_lower(reader_peek(in)) == 'i') {
+    if (int c = reader_peek(in); to_lower(c) == 'i') {
         reader_skip(in);
-        if ((got = take_word(in, "nity")) != scan_result::value)
+        *text += static_cast<char>(c);
+        if ((got = take_word(in, "nity", text)) != scan_result::value)
             return got;
     }
     *value = negative ? -INFINITY : INFINITY;
@@ -221,7 +225,7 @@ size_t read_decimal(const unsigned char *start, const unsigned char *end, double
             return scan_result::end_of_input;
     }
     if (to_lower(c) == 'n' || to_lower(c) == 'i')
-        return scan_special(in, c, negative, value);
+        return scan_special(in, c, negative, value, text);
 
     const size_t sign = text->size();
     bool hex = false, got_digit = false, got_dot = false, got_e = false;

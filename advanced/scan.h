@@ -40,7 +40,8 @@ inline int scan_char(reader *in)
 // As " %lf": skips white space and reads a real number in the C library's
 // syntax (sign, digits, point, exponent, hexadecimal, inf, infinity, nan).
 // Where no number stands, it consumes just what the C library consumes.
-// `text` is what was taken after the white space, valid until the next
+// `text` is all that was taken after the white space (a word such as "in"
+// takes the byte that is not its next letter too), valid until the next
 // read: it lies in the reader's buffer, or, for the few numbers that do not
 // fit in it whole, in `scratch`, which the caller keeps so that it is
 // allocated once.

@@ -4,9 +4,11 @@ calculator's banner, and to the worked example's result shown after typing
 it, on a first visit in a fresh browser and on a second. Also lists the
 size of the built files. With --expressions N, types N expressions into
 one session instead and gives the time of one expression (entered, answered
-and laid out) around each thousandth.
+and laid out) around each thousandth. With --paste, pastes a line of 1 MB
+(`1+1+…`, steps off) into each calculator instead and gives the time to its
+answer on the page.
 
-  bench/web.py [SITE] [--rounds N] [--expressions N]
+  bench/web.py [SITE] [--rounds N] [--expressions N | --paste]
 
 SITE is the built folder (build-web/site by default; build it as README
 says). Each round opens the page in a fresh browser profile.
@@ -81,6 +83,29 @@ def typing(url, count, steps):
             driver.quit()
 
 
+# A pasted line of 1 MB for each calculator, with the end of its answer.
+PASTES = [("advanced", "1+" * 524287 + "1=", "->运算结果为：524288.000000"),
+          ("basic", "1+" * 524287 + "1#", "结果为：524288")]
+
+
+def pasting(url):
+    """The milliseconds from Enter to the answer on the page, for each
+    calculator, in a fresh browser each time."""
+    times = {}
+    for calculator, text, answer in PASTES:
+        with tempfile.TemporaryDirectory(prefix="chromium-") as profile:
+            driver = browser(profile)
+            try:
+                driver.get(url)
+                WebDriverWait(driver, 30).until(
+                    lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+                driver.find_element(By.CSS_SELECTOR, "input[value=%s]" % calculator).click()
+                _, times[calculator] = page_typing.paste(driver, calculator, text, answer)
+            finally:
+                driver.quit()
+    return times
+
+
 def one_round(url):
     """The times of a first visit in a fresh browser, then of a second."""
     with tempfile.TemporaryDirectory(prefix="chromium-") as profile:
@@ -97,6 +122,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--expressions", type=int, default=0)
     parser.add_argument("--steps", action="store_true", help="with the tables of steps shown")
+    parser.add_argument("--paste", action="store_true", help="a pasted line of 1 MB instead")
     args = parser.parse_args()
 
     for name in sorted(os.listdir(args.site)):
@@ -106,6 +132,13 @@ def main():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = "http://127.0.0.1:%d/" % server.server_address[1]
+    if args.paste:
+        runs = [pasting(url) for _ in range(args.rounds)]
+        for calculator, _, _ in PASTES:
+            print("a pasted line of 1 MB, %s calculator: %.0f ms to its answer (median of %d)"
+                  % (calculator, statistics.median(r[calculator] for r in runs), len(runs)))
+        server.shutdown()
+        return 0
     if args.expressions:
         for count, ms in sorted(typing(url, args.expressions, args.steps).items()):
             print("one expression around the %sth: %.1f ms" % (count, ms))

@@ -4,6 +4,7 @@ prints must be on the screen before it waits for the next keys."""
 import fcntl
 import os
 import select
+import struct
 import subprocess
 import sys
 import termios
@@ -15,11 +16,15 @@ LABEL = "中缀表达式：    ->".encode()
 
 
 class Terminal:
-    def __init__(self, program, locale="C.UTF-8", env=None, shell=None, stdin=None):
+    def __init__(self, program, locale="C.UTF-8", env=None, shell=None, stdin=None,
+                 columns=None):
         """Runs `program` in `locale` (None: no locale variable at all) with
         `env` added; or the shell script `shell`, which finds the program
-        in "$1". `stdin`: another terminal to read from."""
+        in "$1". `stdin`: another terminal to read from. `columns`: the
+        terminal's width, when it matters."""
         self.master, self.slave = os.openpty()
+        if columns is not None:
+            fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 50, columns, 0, 0))
         self.modes_before = termios.tcgetattr(self.slave)
         env = dict({k: v for k, v in os.environ.items()
                     if not k.startswith("LC_") and k not in ("LANG", "LANGUAGE")}, **(env or {}))

@@ -1,7 +1,8 @@
 """Typing expressions into the page as fast as it answers, for the web
 page's test and its benchmark: each line is entered as the Enter key does,
 once the calculator waits for it, and the milliseconds of each expression
-(entered, answered and laid out, as a reader sees it) are given back."""
+(entered, answered and laid out, as a reader sees it) are given back; and
+pasting one long line."""
 
 # The calculator waits when it asks the page for input: the hook on
 # Module.pageRead tells when the previous line has been answered.
@@ -42,3 +43,37 @@ def type_expressions(driver, lines, count, steps=False):
     driver.set_script_timeout(24 * 3600)
     times, tables = driver.execute_async_script(TYPING, lines, count, steps)
     return times, tables
+
+
+# Pastes a line into a calculator's input and presses Enter; what the page
+# showed, in order: that it was at work, and the answer.
+PASTE = """
+    const [calculator, text, answer, done] = arguments;
+    const start = performance.now();
+    const input = document.getElementById(calculator + "-line");
+    const busy = document.getElementById(calculator + "-busy");
+    const seen = [];
+    const look = () => {
+        if (!busy.hidden && seen.length === 0)
+            seen.push("at work");
+        const outputs = Array.from(document.querySelectorAll("#" + calculator + " span.out"));
+        if (outputs.slice(-3).some((output) => output.textContent.includes(answer))) {
+            seen.push("answered");
+            done([seen, performance.now() - start]);
+        } else {
+            requestAnimationFrame(look);
+        }
+    };
+    input.value = text;
+    input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+    look();
+"""
+
+
+def paste(driver, calculator, text, answer):
+    """Pastes `text` into the calculator's input line and presses Enter:
+    what the page showed, in order ("at work", "answered" once the output
+    holds `answer`), and the milliseconds until it answered."""
+    driver.set_script_timeout(120)
+    seen, ms = driver.execute_async_script(PASTE, calculator, text, answer)
+    return seen, ms

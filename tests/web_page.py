@@ -16,6 +16,7 @@ import http.server
 import os
 import pathlib
 import re
+import select
 import subprocess
 import sys
 import tempfile
@@ -32,6 +33,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
+import advanced_terminal
 import advanced_transcripts
 import basic_transcripts
 import page_typing
@@ -45,6 +47,49 @@ BUILD = os.path.dirname(os.path.abspath(SITE)) if SITE else None
 OUTPUT_OF = """
     return Array.from(arguments[0].querySelectorAll("span.out"), s => s.textContent).join("");
 """
+
+
+# A transcript as it reads: the prompts, the lines typed and the output, in
+# order.
+TRANSCRIPT_OF = """
+    return Array.from(arguments[0].querySelectorAll("span.prompt, span.typed, span.out"),
+                      s => s.textContent).join("");
+"""
+
+
+def at_terminal(program, lines, end=True):
+    """What a console program shows at a pseudo-terminal in a UTF-8 locale,
+    wide enough for every line, when the lines are typed one at a time, each
+    once it waits for it, and then (`end`) Ctrl-D: the screen, less the
+    carriage returns and the "^D" that the line editor takes back."""
+    term = advanced_terminal.Terminal(program, columns=1000)
+    try:
+        for line in lines:
+            # Once the editor reads, all written before is on the screen:
+            # the line's echo is looked for after it.
+            term.wait_for_line_editor()
+            while select.select([term.master], [], [], 0)[0]:
+                term.screen += os.read(term.master, 65536)
+            term.seen = len(term.screen)
+            term.type(line.encode() + b"\r")
+            term.wait_for(line.encode() + b"\r\n")
+        if end:
+            term.wait_for_line_editor()
+            term.type(b"\x04")
+        term.process.wait(10)
+        while select.select([term.master], [], [], 0)[0]:
+            term.screen += os.read(term.master, 65536)
+        return term.screen.decode().replace("^D\b\b  \b\b", "").replace("\r", "")
+    finally:
+        term.close()
+
+
+def basic_at_terminal(line):
+    """The basic calculator's entry for a line: the console's run of the
+    line with '#' after it, at a pseudo-terminal, the line shown as typed."""
+    screen = at_terminal(BASIC, [line + "#"], end=False)
+    hint, typed, output = screen.split("\n", 2)
+    return hint + "\n" + line + "\n" + output.removesuffix("\n")
 
 
 # The drawing of the steps as it stands: each stack's boxes from the bottom
@@ -234,47 +279,62 @@ class WebPage(unittest.TestCase):
     def native(self, program, stdin):
         return transcript.run(program, stdin)[0].decode()
 
+    def read(self, element_id):
+        return self.driver.execute_script(TRANSCRIPT_OF,
+                                          self.driver.find_element(By.ID, element_id))
+
+    def assert_reads(self, element_id, expected):
+        """The transcript in the element reads as the console's screen."""
+        try:
+            WebDriverWait(self.driver, 10).until(lambda d: self.read(element_id) == expected)
+        except TimeoutException:
+            pass
+        self.assertEqual(self.read(element_id), expected)
+
     def advanced_session(self, lines):
         """Types the lines into the advanced calculator, then ends the input
-        with Ctrl-D; the page must show the console program's output."""
+        with Ctrl-D; the page must read as the console at a terminal."""
         line = self.open("advanced")
         for text in lines:
             line.send_keys(text, Keys.ENTER)
         line.send_keys(Keys.CONTROL, "d")
-        stdin = "".join(text + "\n" for text in lines).encode()
-        self.assert_shows("advanced-transcript", self.native(ADVANCED, stdin))
+        self.assert_reads("advanced-transcript", at_terminal(ADVANCED, lines))
 
     def test_worked_example(self):
         line = self.open("advanced")
         line.send_keys(WORKED_EXAMPLE, Keys.ENTER)
         # Until the input ends, all but the line break that its end writes.
-        whole = self.native(ADVANCED, (WORKED_EXAMPLE + "\n").encode())
-        self.assert_shows("advanced-transcript", whole[:-1])
+        whole = at_terminal(ADVANCED, [WORKED_EXAMPLE])
+        self.assert_reads("advanced-transcript", whole[:-1])
         typed = self.driver.find_elements(By.CSS_SELECTOR, "#advanced-transcript span.typed")
         self.assertEqual([t.text for t in typed], [WORKED_EXAMPLE])
         line.send_keys(Keys.CONTROL, "d")
-        self.assert_shows("advanced-transcript", whole)
+        self.assert_reads("advanced-transcript", whole)
         # The end of input is a state of its own: nothing is wiped, and
-        # Enter starts a new session below the old one.
+        # Enter starts a new session below the old one, the line typed
+        # after its banner and prompt.
         ended = self.driver.find_element(By.ID, "advanced-ended")
         WebDriverWait(self.driver, 10).until(lambda d: ended.is_displayed())
-        line.send_keys("1+2=", Keys.ENTER)
+        line.send_keys("1+", Keys.ENTER)
         self.assertFalse(ended.is_displayed())
-        again = self.native(ADVANCED, b"1+2=\n")
-        self.assert_shows("advanced-transcript", whole + again[:-1])
+        line.send_keys("2=", Keys.ENTER)
+        again = at_terminal(ADVANCED, ["1+", "2="])
+        self.assert_reads("advanced-transcript", whole + again[:-1])
 
     def test_advanced_sessions(self):
-        every_expression = [text for stdin, _ in advanced_transcripts.EXPRESSIONS
-                            for text in stdin.decode("latin-1").split("\n")
-                            if typeable(text.encode("latin-1"))]
+        every_expression = [text.decode() for stdin, _ in advanced_transcripts.EXPRESSIONS
+                            for text in stdin.split(b"\n") if typeable(text)]
         sessions = [
             ("an expression over two inputs", ["1+", "2="]),
             ("a wrong symbol, then a good expression", ["3+a=", "2*3="]),
+            ("a failed number that took the line's end, then the next line",
+             ["in", "5=", "2*infi", "6="]),
             ("numbers read and printed as at the console",
              ["1e400-1e400=", "4.9e-324*1e308*1e16=", "0x1.8p1+.5e1-1e-400=", "-0x*1=",
               "0x1p-1074*0x1p1074=", "nan+1=", "-inf*1=", "123456789.123456789*1e20="]),
             ("every expression of the console transcripts", every_expression),
             ("Chinese among the input", ["1＋2=", "（1+2）="]),
+            ("lines that go on, and one left open at the end", ["1+", "", "2*", "3=", "(1+2"]),
         ]
         for name, lines in sessions:
             with self.subTest(name):
@@ -294,7 +354,8 @@ class WebPage(unittest.TestCase):
         line.send_keys(Keys.BACKSPACE, Keys.UP, Keys.UP, Keys.ENTER)
         line.send_keys("5=", Keys.ENTER)
         line.send_keys(Keys.CONTROL, "d")
-        self.assert_shows("advanced-transcript", self.native(ADVANCED, b"2*3=\n1+\n1=\n1+\n5=\n"))
+        self.assert_reads("advanced-transcript",
+                          at_terminal(ADVANCED, ["2*3=", "1+", "1=", "1+", "5="]))
 
     def test_each_calculator_keeps_its_own_session(self):
         # The advanced one waits in the middle of an expression while the
@@ -307,7 +368,7 @@ class WebPage(unittest.TestCase):
         line = self.open_calculator("advanced")
         line.send_keys("4)=", Keys.ENTER)
         line.send_keys(Keys.CONTROL, "d")
-        self.assert_shows("advanced-transcript", self.native(ADVANCED, b"2*(3+\n4)=\n"))
+        self.assert_reads("advanced-transcript", at_terminal(ADVANCED, ["2*(3+", "4)="]))
 
     def assert_tables(self, element, console_output):
         """The page's tables of steps hold the cells of the console's, put
@@ -342,7 +403,7 @@ class WebPage(unittest.TestCase):
             line.send_keys(text, Keys.ENTER)
         line.send_keys(Keys.CONTROL, "d")
         stdin = "".join(text + "\n" for text in lines).encode()
-        self.assert_shows("advanced-transcript", self.native(ADVANCED, stdin))
+        self.assert_reads("advanced-transcript", at_terminal(ADVANCED, lines))
         steps = transcript.run(ADVANCED, stdin, args=["--steps"])[0].decode()
         tables = self.assert_tables(transcript_element, steps)
         # The worked example: a row for each number and character read,
@@ -367,15 +428,20 @@ class WebPage(unittest.TestCase):
                 self.assert_tables(entry, steps)
 
     def test_basic_expressions(self):
+        """Each entry reads as the console's run of its line with '#' after
+        it, at a terminal: the hint's first line as the prompt, the line,
+        the output."""
         inputs = [stdin.decode() for stdin, _, _ in basic_transcripts.CASES if typeable(stdin)]
-        inputs += ["8/0#", "6+(4-2)*3+9/3#", "中#"]
+        inputs += ["8/0#", "6+(4-2)*3+9/3#", "中#", "1+2*3", "(1+2", "", " "]
         line = self.open("basic")
+        prompt = self.driver.find_element(By.CSS_SELECTOR, "label[for=basic-line]")
+        self.assertEqual(prompt.text, basic_at_terminal("").split("\n")[0])
         for text in inputs:
             with self.subTest(text):
                 line.send_keys(text, Keys.ENTER)
                 entries = self.driver.find_elements(By.CSS_SELECTOR, "#basic-log .entry")
                 self.driver.execute_script("arguments[0].id = 'last-entry'", entries[-1])
-                self.assert_shows("last-entry", self.native(BASIC, text.encode()))
+                self.assert_reads("last-entry", basic_at_terminal(text))
                 self.driver.execute_script("arguments[0].removeAttribute('id')", entries[-1])
 
     def view(self):
@@ -460,14 +526,16 @@ class WebPage(unittest.TestCase):
         self.assert_view_follows(tables, lambda table, row: row[4] if len(row) > 4 else None)
 
     def test_layout_on_a_desktop_and_a_phone(self):
-        for width, height in [(1280, 800), (390, 844), (320, 568)]:
+        for width, height in [(1280, 800), (390, 844), (360, 740), (320, 568)]:
             with self.subTest(size="%dx%d" % (width, height)):
                 self.viewport(width, height)
                 line = self.open("advanced")
                 self.driver.find_element(By.ID, "steps").click()
                 self.driver.find_element(By.ID, "view").click()
                 line.click()
-                for text in ["2*(3+4)-5=", WORKED_EXAMPLE]:
+                # Long numbers in a table's cells, and a deep stack.
+                for text in ["1e300*1e5/7+0.1=", "1+(2+(3+(4+(5+(6+(7+8))))))=",
+                             "2*(3+4)-5=", WORKED_EXAMPLE]:
                     line.send_keys(text, Keys.ENTER)
                 WebDriverWait(self.driver, 10).until(
                     lambda d: (self.view() or {}).get("count") == "1 / 14")
@@ -476,6 +544,7 @@ class WebPage(unittest.TestCase):
                 self.assertEqual(self.driver.execute_script(
                     "return [document.documentElement.scrollWidth <= window.innerWidth,"
                     " document.body.scrollWidth <= window.innerWidth]"), [True, True])
+                self.assertEqual(self.sideways(), [])
                 self.assert_in_sight("#advanced-line")
                 self.assert_in_sight("header #steps")
                 self.driver.execute_script("window.scrollTo(0, 0)")
@@ -484,6 +553,32 @@ class WebPage(unittest.TestCase):
                 self.driver.execute_script("window.scrollTo(0, 1e7)")
                 if width > 320:
                     self.driver.save_screenshot(os.path.join(BUILD, "web-%dx%d.png" % (width, height)))
+
+    def sideways(self):
+        """What would need a sideways scroll: an element that reaches past
+        either edge of the window, a table that scrolls inside its box, and
+        table text under 14 px."""
+        return self.driver.execute_script("""
+            const wide = [];
+            // What is there for a screen reader alone is clipped to nothing.
+            const clipped = (e) => e !== null &&
+                (getComputedStyle(e).clipPath !== "none" || clipped(e.parentElement));
+            for (const element of document.querySelectorAll("main *")) {
+                const box = element.getBoundingClientRect();
+                if (box.width === 0 || clipped(element))
+                    continue;
+                if (box.left < -0.5 || box.right > window.innerWidth + 0.5)
+                    wide.push(["past the edge", element.tagName, element.className,
+                               element.textContent.slice(0, 30)]);
+            }
+            for (const table of document.querySelectorAll("table.steps")) {
+                if (table.scrollWidth > table.clientWidth + 1)
+                    wide.push(["scrolls", table.textContent.slice(0, 30)]);
+                for (const cell of table.querySelectorAll("td, th"))
+                    if (parseFloat(getComputedStyle(cell).fontSize) < 14)
+                        wide.push(["small", cell.textContent, getComputedStyle(cell).fontSize]);
+            }
+            return wide;""")
 
     def assert_in_sight(self, selector):
         """On the screen and not under anything else."""
@@ -549,6 +644,11 @@ class WebPage(unittest.TestCase):
                 else:
                     expected = self.native(BASIC, text.encode())
                 WebDriverWait(self.driver, 120).until(lambda d: self.shown(element) == expected)
+                # The line taken from the link stands after its prompt, after
+                # the banner, as if typed at a console.
+                if len(text) < 100:
+                    self.assert_reads(element, at_terminal(ADVANCED, [text])[:-1]
+                                      if calculator == "advanced" else basic_at_terminal(text))
                 self.assertTrue(self.driver.find_element(By.ID, "view").is_selected())
                 WebDriverWait(self.driver, 10).until(lambda d: self.view() is not None)
                 self.assertRegex(self.view()["count"], r"^1 / \d+$")
@@ -564,6 +664,21 @@ class WebPage(unittest.TestCase):
         self.driver.get(self.url + "#zzz=%")
         self.wait_ready()
         self.assertEqual(self.script_errors(), [])
+
+    def test_a_long_paste_shows_the_page_at_work(self):
+        """A pasted line of 1 MB, steps off: the page says it is at work
+        before the calculator takes its time, then answers, as the console
+        does, and says it no longer. (Its time is bench/web.py --paste's.)"""
+        for calculator, end, answer in [("advanced", "=", "->运算结果为：524288.000000"),
+                                        ("basic", "#", "结果为：524288")]:
+            with self.subTest(calculator):
+                self.open(calculator)
+                seen, _ = page_typing.paste(self.driver, calculator,
+                                            "1+" * 524287 + "1" + end, answer)
+                self.assertEqual(seen, ["at work", "answered"])
+                busy = self.driver.find_element(By.ID, calculator + "-busy")
+                WebDriverWait(self.driver, 10).until(lambda d: not busy.is_displayed())
+                self.assertEqual(self.script_errors(), [])
 
     def test_accessibility(self):
         axe = axe_core()

@@ -1,8 +1,9 @@
 // The page's way into the calculators: the same runs as at a console with
-// listeners of its own (the echo for the transcript's bytes, the recorder
-// of steps with the page's sink), the page one more line source, the output
+// listeners of its own (the echo for the transcript's bytes, a keeper of
+// each expression's text), the page one more line source, the output
 // collected and shown on the page before each wait for a line and at the
-// end, and the tables of steps kept for the page to show.
+// end; and the steps of an expression, made by the recorder with the page's
+// sink when the page first shows them.
 #include "advanced_calculator.h"
 #include "advanced_echo.h"
 #include "advanced_steps.h"
@@ -17,6 +18,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -31,10 +34,16 @@ EM_JS(void, page_write, (int fd, const void *data, size_t size), {
     Module.pageWrite(fd, HEAPU8.slice(data, data + size));
 });
 
-EM_ASYNC_JS(size_t, page_read, (void *buffer, size_t size), {
-    const bytes = await Module.pageRead(size);
-    HEAPU8.set(bytes, buffer);
-    return bytes.length;
+// The page hands over a whole line at a time, its line feed included, as a
+// terminal's line editor does; an empty one is the end of input.
+EM_ASYNC_JS(size_t, page_read_line, (), {
+    Module.pageLine = await Module.pageRead();
+    return Module.pageLine.length;
+});
+
+EM_JS(void, page_take_line, (void *buffer), {
+    HEAPU8.set(Module.pageLine, buffer);
+    Module.pageLine = null;
 });
 
 EM_JS(void, page_table, (const char *title, const char *tsv, const char *note,
@@ -43,8 +52,16 @@ EM_JS(void, page_table, (const char *title, const char *tsv, const char *note,
                      UTF8ToString(kinds), UTF8ToString(postfix));
 });
 
+EM_JS(void, page_expression, (const void *text, size_t size), {
+    Module.pageExpression(HEAPU8.slice(text, text + size));
+});
+
 EM_JS(void, page_session, (void *session, const char *prompt), {
     Module.pageSession(session, UTF8ToString(prompt));
+});
+
+EM_JS(void, page_basic_prompt, (const char *prompt), {
+    Module.pageBasicPrompt(UTF8ToString(prompt));
 });
 
 }  // namespace
@@ -58,6 +75,8 @@ struct web_session {
     step_sink sink;      // into `tables`
     writer *out;         // collects the output in `output`
     std::string output;  // written and not yet shown
+    std::string line;    // the line the page handed over last
+    std::vector<std::string> expressions;  // the text of each finished, not yet shown
 };
 
 namespace {
@@ -84,12 +103,19 @@ void show_output(web_session *session)
     session->output.clear();
 }
 
-// The page as a line source: the lines typed into it, with what was
-// written shown first, as a console shows it before the program waits.
+// The page as a line source: the lines typed into it, each whole, with
+// what was written shown first, as a console shows it before the program
+// waits. What does not fit is left in the session's line.
 ptrdiff_t read_page(console_session *lines, void *buffer, size_t size, bool)
 {
-    show_output(static_cast<web_session *>(lines->context));
-    return static_cast<ptrdiff_t>(page_read(buffer, size));
+    web_session *session = static_cast<web_session *>(lines->context);
+    show_output(session);
+    session->line.resize(page_read_line());
+    page_take_line(session->line.data());
+    size_t taken = std::min(size, session->line.size());
+    std::memcpy(buffer, session->line.data(), taken);
+    lines->line = std::string_view(session->line).substr(taken);
+    return static_cast<ptrdiff_t>(taken);
 }
 
 const line_source page_lines = {read_page, false, nullptr};
@@ -117,6 +143,35 @@ std::string column_kinds(const step_table *table, const text_set *texts)
     return kinds;
 }
 
+// Keeps the text of each expression, from which its steps are made when the
+// page first shows them, not for every expression.
+struct expression_keeper {
+    reader *in;
+    web_session *session;
+    std::string text;
+};
+
+void listen(expression_keeper *keeper, const expression_started &)
+{
+    reader_keep(keeper->in, &keeper->text);
+}
+
+template <typename T>
+void listen(expression_keeper *keeper, const expression_ended<T> &)
+{
+    keeper->session->expressions.emplace_back(reader_kept(keeper->in));
+    reader_keep(keeper->in, nullptr);
+}
+
+// Hands the texts of the expressions finished so far to the page, and
+// forgets them.
+void show_expressions(web_session *session)
+{
+    for (const std::string &text : session->expressions)
+        page_expression(text.data(), text.size());
+    session->expressions.clear();
+}
+
 // Hands the tables kept so far to the page, and forgets them.
 void show_tables(web_session *session)
 {
@@ -141,6 +196,7 @@ void show_tables(web_session *session)
 int end_without_memory(web_session *session)
 {
     session->tables.clear();
+    session->expressions.clear();
     writer *out = session->out;
     if (!session->output.empty())
         page_write(1, session->output.data(), session->output.size());
@@ -161,6 +217,7 @@ int run_on_page(web_session *session, Run run)
         int status = run_status(session->out, &session->texts, run());
         status = output_finish(session->out, status, &session->texts);
         show_output(session);
+        show_expressions(session);
         show_tables(session);
         return status;
     } catch (const std::bad_alloc &) {
@@ -170,9 +227,19 @@ int run_on_page(web_session *session, Run run)
 
 }  // namespace
 
+// The basic calculator's prompt on the page: the first line of the hint a
+// person at a terminal is given.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_basic_prompt()
+{
+    text_set texts;
+    texts_load(&texts, text_encoding::utf8);
+    const std::string &hint = text_get(&texts, text_basic_hint);
+    page_basic_prompt(hint.substr(0, hint.find('\n')).c_str());
+}
+
 // One expression typed into the page, with nothing after it: the end of
-// input ends it as '#' would. The output goes to the page as stream 1,
-// then the tables.
+// input ends it as '#' would. The output goes to the page as stream 1; the
+// page keeps the text for its steps.
 extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t size)
 {
     auto session = std::make_unique<web_session>();
@@ -187,16 +254,40 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
         console_session lines;
         session_init(&lines, out.get());
         basic_echo echo{&lines, out.get(), texts};
-        basic_steps steps;
-        basic_steps_start(&steps, texts, &session->sink);
-        listener_pair<basic_echo, basic_steps> both{&echo, &steps};
-        return basic_calculate(in.get(), &both);
+        return basic_calculate(in.get(), &echo);
     });
 }
 
-// A whole session, as on a pipe: it waits for each line the page hands over
-// and ends at the end of input. While it waits, the page asks for the
-// tables of the expressions it has finished (web_tables).
+// The steps of one expression, made when the page first shows them: the
+// calculator ('b' the basic one) runs again over the expression's text with
+// the recorder alone, and hands its tables to the page.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_steps(int calculator, const unsigned char *input,
+                                              size_t size)
+{
+    auto session = std::make_unique<web_session>();
+    session_start(session.get());
+    const text_set *texts = &session->texts;
+    auto in = std::make_unique<reader>();
+    auto out = std::make_unique<writer>();
+    reader_init_memory(in.get(), input, size);
+    writer_init_memory(out.get(), &session->output);
+    session->out = out.get();
+    return run_on_page(session.get(), [&] {
+        if (calculator == 'b') {
+            basic_steps steps;
+            basic_steps_start(&steps, texts, &session->sink);
+            return basic_calculate(in.get(), &steps);
+        }
+        advanced_steps steps;
+        advanced_steps_start(&steps, texts, &session->sink);
+        return advanced_calculate(in.get(), &steps);
+    });
+}
+
+// A whole session, as at a terminal: it waits for each line the page hands
+// over, which the page shows after the prompt or the continuation label the
+// session wrote, and ends at the end of input. While it waits, the page asks
+// for the texts of the expressions it has finished (web_tables).
 extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
 {
     auto session = std::make_unique<web_session>();
@@ -211,17 +302,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
         console_session lines;
         session_init(&lines, out.get());
         lines.context = session.get();
-        session_use_source(&lines, &page_lines, false);
+        session_use_source(&lines, &page_lines, true);
         session_reader(&lines, in.get());
         advanced_echo echo{&lines, out.get(), texts};
-        advanced_steps steps;
-        advanced_steps_start(&steps, texts, &session->sink);
-        listener_pair<advanced_echo, advanced_steps> both{&echo, &steps};
+        expression_keeper keeper{in.get(), session.get(), {}};
+        listener_pair<advanced_echo, expression_keeper> both{&echo, &keeper};
         return advanced_calculate(in.get(), &both);
     });
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void web_tables(web_session *session)
 {
-    show_tables(session);
+    show_expressions(session);
 }

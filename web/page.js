@@ -14,6 +14,10 @@ const BLOCK_SIZE = 16384;
 // that the page answers while a long output goes in.
 const WRITE_BUDGET = 65536;
 
+// A line this long (in bytes) may keep a calculator at work for a while:
+// the page says it is at work first.
+const LONG_LINE = 16384;
+
 // ---- Transcripts ----
 
 // A long list of children lays out and paints as a short one: they go in
@@ -45,13 +49,15 @@ function addToSections(sections, node) {
 // output since the last prompt and the input line, which so never moves;
 // at the next prompt, or when it has grown long, what it holds goes into a
 // block of its own before it. The steps of an expression go between.
-function makeTranscript(element, input = null, prompt = "") {
+function makeTranscript(element, input = null, prompt = "", after = null) {
   const tail = document.createElement("div");
   tail.className = "block tail";
   element.append(tail);
   if (input !== null) {
     const focused = document.activeElement === input;
     tail.append(input);
+    if (after !== null)
+      tail.append(after);
     if (focused)
       input.focus({ preventScroll: true });
   }
@@ -248,6 +254,10 @@ function whenShown(q, callback) {
 
 // ---- Tables of steps ----
 
+// A cell longer than this may break anywhere, so that a table fits its box;
+// a shorter one keeps its words whole.
+const LONG_CELL = 12;
+
 // A table from the C++ side: its title, rows of tab-separated cells
 // (headings first; the ending last, with an empty first cell), a note on
 // rows left out, what each column holds (a letter each, see entry.cpp) and
@@ -266,6 +276,8 @@ function parseTable({ title, tsv, note, kinds, postfix }) {
 function tableElement(data) {
   const table = document.createElement("table");
   table.className = "steps";
+  // A table drawn as cards on a phone is still a table to a screen reader.
+  table.setAttribute("role", "table");
   if (data.title !== "")
     table.createCaption().textContent = data.title;
   const head = table.createTHead().insertRow();
@@ -280,23 +292,37 @@ function tableElement(data) {
   };
   for (const cells of data.rows) {
     const row = body.insertRow();
-    for (const text of cells)
-      row.insertCell().textContent = text;
+    cells.forEach((text, c) => {
+      const cell = row.insertCell();
+      cell.textContent = text;
+      cell.dataset.heading = data.headings[c];
+      if (text.length > LONG_CELL)
+        cell.className = "long";
+    });
   }
   if (data.note !== "")
     wholeRow(data.note, "note");
   for (const ending of data.endings)
     wholeRow(ending, "ending");
+  for (const part of [table.tHead, body])
+    part.setAttribute("role", "rowgroup");
+  for (const row of table.rows) {
+    row.setAttribute("role", "row");
+    for (const cell of row.cells)
+      cell.setAttribute("role", cell.tagName === "TH" ? "columnheader" : "cell");
+  }
   return table;
 }
 
-// The steps of one expression in the page: a holder with the tables' data,
-// whose tables are made when it first comes into view with the tables
-// shown, and which holds the drawing of the steps when it is opened there.
-function makeHolder(page, tables) {
+// The steps of one expression in the page: a holder with what made them
+// (the calculator and the expression's text), whose tables are made when
+// it first comes into view with the tables shown, and which holds the
+// drawing of the steps when it is opened there.
+function makeHolder(page, calculator, text) {
   const holder = document.createElement("div");
   holder.className = "holder";
-  holder.steps = tables.map(parseTable);
+  holder.source = { calculator, text };
+  holder.steps = null;
   const open = document.createElement("button");
   open.type = "button";
   open.className = "open-view";
@@ -304,21 +330,42 @@ function makeHolder(page, tables) {
   open.addEventListener("click", () => openView(page, holder, true));
   holder.append(open);
   if (page.stepsOn)
-    buildTables(holder);
+    buildTables(page, holder);
   page.latest = holder;
   if (page.viewOn)
     openView(page, holder, false);
   return holder;
 }
 
-function buildTables(holder) {
+// The tables of a holder's expression, made the first time they are asked
+// for: the calculator runs over its text again with the recorder of steps.
+function stepsOf(page, holder) {
+  if (holder.steps !== null)
+    return holder.steps;
+  const Module = page.Module;
+  const tables = [];
+  const restore = page.setSink({ write() {}, table: (table) => tables.push(table) });
+  const { calculator, text } = holder.source;
+  const data = Module._malloc(text.length + 1);
+  Module.HEAPU8.set(text, data);
+  Module._web_steps(calculator === "basic" ? 98 : 97, data, text.length);
+  Module._free(data);
+  page.setSink(restore);
+  holder.steps = tables.map(parseTable);
+  holder.source = null;
+  if (holder.steps.length === 0)
+    holder.classList.add("no-steps");
+  return holder.steps;
+}
+
+function buildTables(page, holder) {
   if (holder.built)
     return false;
   holder.built = true;
   holder.classList.add("built");
   const box = document.createElement("div");
   box.className = "tables";
-  for (const data of holder.steps)
+  for (const data of stepsOf(page, holder))
     box.append(tableElement(data));
   holder.prepend(box);
   return true;
@@ -359,11 +406,17 @@ function openView(page, holder, focus) {
   play(state, false);
   if (state.holder !== null)
     state.holder.classList.remove("viewing");
+  state.steps = [];
+  stepsOf(page, holder).forEach((table, t) => table.rows.forEach((_, r) => state.steps.push([t, r])));
+  // An entry without steps has no drawing, nor keeps an earlier one.
+  if (state.steps.length === 0) {
+    state.holder = null;
+    state.view.remove();
+    return;
+  }
   state.holder = holder;
   holder.classList.add("viewing");
   holder.append(state.view);
-  state.steps = [];
-  holder.steps.forEach((table, t) => table.rows.forEach((_, r) => state.steps.push([t, r])));
   const slider = state.view.querySelector(".slider");
   slider.max = Math.max(state.steps.length - 1, 0);
   showStep(state, 0);
@@ -533,10 +586,10 @@ function transcriptSink(page, t) {
       const text = decoder.decode(bytes, { stream: true });
       enqueue(page.queue, text.length, () => addText(t, "out", text));
     },
-    tables(tables) {
-      enqueue(page.queue, 0, () => putBetween(t, makeHolder(page, tables)));
+    // The text of an expression, whose steps go under it.
+    expression(calculator, text) {
+      enqueue(page.queue, 0, () => putBetween(t, makeHolder(page, calculator, text)));
     },
-    table(table) { sink.tables([table]); },
   };
   return sink;
 }
@@ -549,29 +602,41 @@ function advancedCalculator(page) {
   const transcript = document.getElementById("advanced-transcript");
   const input = document.getElementById("advanced-line");
   const ended = document.getElementById("advanced-ended");
+  const busy = document.getElementById("advanced-busy");
   const remember = keepHistory(input);
-  let pending = [];     // byte chunks typed and not yet read; an empty one ends the input
+  let pending = [];     // lines typed and not yet read; an empty one ends the input
   let waiting = null;   // the calculator's read, when it waits
   let running = false;
   let t = null;
   let session = 0;      // the C++ side's record of the session
 
-  function give(bytes) {
-    pending.push(bytes);
-    if (waiting !== null) {
-      const read = waiting;
-      waiting = null;
-      read.resolve(take(read.size));
+  // A line goes to the calculator when it reads it, and stands in the
+  // transcript there: after all it wrote before, its prompt or label last.
+  // For a long line the page says it is at work, and the calculator starts
+  // once the page has been drawn with that (the line itself is laid out
+  // with the answer).
+  function hand(resolve) {
+    const line = pending.shift();
+    if (line === "") {
+      resolve(new Uint8Array(0));
+      return;
     }
+    enqueue(page.queue, line.length, () => addText(t, "typed", line));
+    const bytes = encoder.encode(line);
+    if (bytes.length < LONG_LINE) {
+      resolve(bytes);
+      return;
+    }
+    busy.hidden = false;
+    requestAnimationFrame(() => setTimeout(() => resolve(bytes), 0));
   }
-  function take(size) {
-    const chunk = pending[0];
-    if (chunk.length <= size) {
-      pending.shift();
-      return chunk;
+  function give(line) {
+    pending.push(line);
+    if (waiting !== null) {
+      const resolve = waiting;
+      waiting = null;
+      hand(resolve);
     }
-    pending[0] = chunk.subarray(size);
-    return chunk.subarray(0, size);
   }
   function start() {
     ended.hidden = true;
@@ -599,37 +664,39 @@ function advancedCalculator(page) {
   // prompt that asks for each expression.
   Module.pageSession = (record, prompt) => {
     session = record;
-    t = makeTranscript(transcript, input, prompt);
+    t = makeTranscript(transcript, input, prompt, busy);
     page.setSink(transcriptSink(page, t));
   };
-  Module.pageRead = (size) => {
+  Module.pageRead = () => {
     // Once the calculator has stopped to wait, the tables of the steps it
     // has taken since the last wait, and all it wrote, shown.
     queueMicrotask(() => {
       Module._web_tables(session);
       whenShown(page.queue, () => {
         fitBoxes(t);
-        if (pending.length === 0)
+        if (pending.length === 0) {
+          busy.hidden = true;
           scrollToEnd();
+        }
       });
     });
-    // More of a long input: the browser gets its turn first, to show what
-    // has been written so far and to answer the reader.
-    if (pending.length > 0)
-      return new Promise((resolve) => setTimeout(() => resolve(take(size)), 0));
-    return new Promise((resolve) => { waiting = { resolve, size }; });
+    return new Promise((resolve) => {
+      if (pending.length > 0)
+        hand(resolve);
+      else
+        waiting = resolve;
+    });
   };
   const enter = (line) => {
     if (!running)
       start();
     remember(line);
-    addText(t, "typed", line + "\n");
-    give(encoder.encode(line + "\n"));
+    give(line + "\n");
   };
   input.addEventListener("keydown", (event) => {
     if (event.key === "d" && event.ctrlKey && input.value === "" && running) {
       event.preventDefault();
-      give(new Uint8Array(0));
+      give("");
     } else if (event.key === "Enter") {
       event.preventDefault();
       const line = input.value;
@@ -650,25 +717,52 @@ function basicCalculator(page) {
   const input = document.getElementById("basic-line");
   const remember = keepHistory(input);
   const entries = makeSections(log);
+  // The first line of the hint a console gives a person at a terminal.
+  let prompt = "";
+  Module.pageBasicPrompt = (text) => {
+    prompt = text;
+    document.getElementById("basic-prompt").textContent = text;
+  };
+  Module._web_basic_prompt();
+  const busy = document.getElementById("basic-busy");
+  let later = Promise.resolve();  // the entries that wait for a long one, in turn
+  let behind = 0;
   const enter = (line) => {
     remember(line);
     const entry = document.createElement("div");
     entry.className = "entry transcript";
     addToSections(entries, entry);
     const t = makeTranscript(entry);
+    addText(t, "prompt", prompt + "\n");
     addText(t, "typed", line + "\n");
     const bytes = encoder.encode(line);
-    const data = Module._malloc(bytes.length + 1);
-    Module.HEAPU8.set(bytes, data);
-    const sink = transcriptSink(page, t);
-    const tables = [];
-    const restore = page.setSink({ write: sink.write, table: (table) => tables.push(table) });
-    Module._web_basic(data, bytes.length);
-    page.setSink(restore);
-    Module._free(data);
-    if (tables.length > 0)
-      sink.tables(tables);
-    whenShown(page.queue, scrollToEnd);
+    const run = () => {
+      const data = Module._malloc(bytes.length + 1);
+      Module.HEAPU8.set(bytes, data);
+      const sink = transcriptSink(page, t);
+      const restore = page.setSink(sink);
+      Module._web_basic(data, bytes.length);
+      page.setSink(restore);
+      Module._free(data);
+      sink.expression("basic", bytes);
+      whenShown(page.queue, () => {
+        busy.hidden = true;
+        scrollToEnd();
+      });
+    };
+    // A long line: the page says it is at work before the calculator
+    // takes its time; the lines after it wait their turn.
+    if (bytes.length < LONG_LINE && behind === 0) {
+      run();
+      return;
+    }
+    busy.hidden = false;
+    behind++;
+    later = later.then(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => {
+      behind--;
+      resolve();
+      run();
+    }, 0))));
   };
   input.addEventListener("keydown", (event) => {
     if (event.key !== "Enter")
@@ -734,11 +828,12 @@ var Module = {
         for (const entry of entries)
           if (entry.isIntersecting) {
             observer.unobserve(entry.target);
-            buildTables(entry.target);
+            buildTables(page, entry.target);
           }
       }, { rootMargin: "600px 0px" }),
     };
     page.view = makeView(page);
+    Module.pageExpression = (text) => sink.expression("advanced", text);
     Module.pageTable = (title, tsv, note, kinds, postfix) =>
       sink.table({ title, tsv, note, kinds, postfix });
     Module.pageWrite = (fd, bytes) => {
