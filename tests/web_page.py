@@ -385,6 +385,9 @@ class WebPage(unittest.TestCase):
                 for cell, parts in zip(page_row, console_row):
                     if parts and parts[0].startswith("…"):
                         self.assertTrue(cell.endswith(" ".join(parts)[1:]), (cell, parts))
+                    elif len(parts) == 1 and parts[0].endswith("…"):
+                        # what is still to be read, cut to its column
+                        self.assertTrue(cell.startswith(parts[0][:-1]), (cell, parts))
                     else:
                         self.assertTrue(rejoined(parts, cell), (cell, parts))
         return shown
@@ -406,10 +409,11 @@ class WebPage(unittest.TestCase):
         self.assert_reads("advanced-transcript", at_terminal(ADVANCED, lines))
         steps = transcript.run(ADVANCED, stdin, args=["--steps"])[0].decode()
         tables = self.assert_tables(transcript_element, steps)
-        # The worked example: a row for each number and character read,
-        # ending with the result.
-        self.assertEqual([row[1] for row in tables[0][2]], list(WORKED_EXAMPLE))
-        self.assertEqual(tables[0][2][-1][3:], ["#", "15"])
+        # The worked example: a row for each action, the stacks before it,
+        # ending with the result returned.
+        self.assertEqual(len(tables[0][2]), 19)
+        self.assertEqual(tables[0][2][0], ["1", "#", "", WORKED_EXAMPLE, "6 入运算数栈"])
+        self.assertEqual(tables[0][2][-1], ["19", "#", "15", "=", "返回结果 15"])
         self.assertEqual(tables[0][3], ["结果为：15"])
         # The switch shows and hides them all at once.
         table = transcript_element.find_element(By.CSS_SELECTOR, "table.steps")
@@ -463,26 +467,35 @@ class WebPage(unittest.TestCase):
 
     def assert_view_follows(self, tables, postfix_of):
         """Steps through the drawing from first to last: at each step it is
-        the row of the console's table. `postfix_of(table, row)` is the
-        postfix form the console shows for it, or None."""
+        the row of the console's table, with its number and its words.
+        `postfix_of(table, row)` is the postfix form the console shows for
+        it, or None."""
         tables = flat_tables(tables)
         rows = [(table, row) for table in tables for row in table[2]]
+
+        def count(table, row):
+            return "%s / %s" % (row[0], table[2][-1][0])
         for at, (table, row) in enumerate(rows):
             with self.subTest(step=at + 1):
                 shown = self.view()
                 stacks = [[heading, row[c].split()] for c, heading in enumerate(table[1])
                           if heading in ("运算符栈", "运算数栈")]
-                self.assertEqual(shown["count"], "%d / %d" % (at + 1, len(rows)))
+                self.assertEqual(shown["count"], count(table, row))
                 self.assertEqual(shown["title"] or "", table[0])
                 self.assertEqual(shown["stacks"], stacks)
-                self.assertEqual(shown["mark"], row[1] or None)
+                # the current symbol marked: what the input column starts with
+                if "输入字符" in table[1]:
+                    symbol = re.match(r"[0-9.]+|.", row[table[1].index("输入字符")])
+                else:  # the postfix form, a character a symbol
+                    symbol = re.match(r".", row[2])
+                self.assertEqual(shown["mark"], symbol[0] if symbol else None)
                 self.assertEqual(shown["postfix"], postfix_of(table, row))
-                self.assertTrue(shown["say"].startswith("第 %s 步：" % row[0]), shown["say"])
+                self.assertEqual(shown["say"], "第 %s 步：%s" % (row[0], row[-1]))
                 last = row is table[2][-1]
                 self.assertEqual(shown["ending"], "　".join(table[3]) or None if last else None)
             self.step_keys(Keys.ARROW_RIGHT)
         self.step_keys(Keys.ARROW_LEFT)
-        self.assertEqual(self.view()["count"], "%d / %d" % (len(rows) - 1, len(rows)))
+        self.assertEqual(self.view()["count"], count(*rows[-2]))
 
     def test_drawing_of_the_steps_is_the_console_table(self):
         self.open_view_after("advanced", WORKED_EXAMPLE)
@@ -492,12 +505,14 @@ class WebPage(unittest.TestCase):
         # conversion of the same expression shows it.
         basic = console_tables(transcript.run(BASIC, WORKED_EXAMPLE[:-1].encode() + b"#",
                                               args=["--steps"])[0].decode())
-        forms = [row[4] for row in flat_tables(basic)[0][2]]
+        # The two go action for action (an operator carried out in one is
+        # emitted in the other), so the forms before each row are the same.
+        forms = [row[2] for row in flat_tables(basic)[0][2]]
         self.assert_view_follows(tables, lambda table, row: forms[int(row[0]) - 1])
         say = self.driver.execute_script("return document.querySelector('.view .say')")
         self.assertEqual(say.get_attribute("aria-live"), "polite")
-        self.step_keys(Keys.ARROW_LEFT, 6)
-        self.assertIn("4-2=2", self.view()["say"])
+        self.step_keys(Keys.ARROW_LEFT, 11)
+        self.assertEqual(self.view()["say"], "第 7 步：- 出栈，运算 4-2=2")
 
         # An expression that ends with a report, and one past the table's
         # limit: the last step shows what the console's table ends with.
@@ -506,24 +521,27 @@ class WebPage(unittest.TestCase):
             with self.subTest(text[:10]):
                 line.send_keys(text, Keys.ENTER)
                 stdin = (text + "\n").encode()
-                expected = flat_tables(console_tables(transcript.run(
-                    ADVANCED, stdin, args=["--steps"])[0].decode()))
+                output = transcript.run(ADVANCED, stdin, args=["--steps"])[0].decode()
+                expected = flat_tables(console_tables(output))
                 if text == "(1+2":
                     line.send_keys(Keys.CONTROL, "d")
+                last = expected[0][2][-1]
                 WebDriverWait(self.driver, 10).until(
-                    lambda d: self.view()["count"].endswith(" / %d" % len(expected[0][2])))
+                    lambda d: self.view()["count"].endswith(" / " + last[0]))
                 self.driver.execute_script(
                     "document.querySelector('.view .slider').value = 1e9;"
                     "document.querySelector('.view .slider').dispatchEvent(new Event('input'))")
                 shown = self.view()
-                self.assertEqual(shown["ending"], "　".join(expected[0][3]))
-                self.assertEqual(shown["stacks"][0][1][-1:], expected[0][2][-1][3].split()[-1:])
+                left_out = re.findall(r"其余步骤从略：\d+", output)
+                self.assertEqual(shown["ending"], "　".join(left_out + expected[0][3]))
+                self.assertEqual(shown["stacks"][0][1][-1:], last[1].split()[-1:])
+                self.assertEqual(shown["say"], "第 %s 步：%s" % (last[0], last[-1]))
 
     def test_drawing_of_the_basic_calculator(self):
         text = "6+(4-2)*3+9/3#"
         self.open_view_after("basic", text)
         tables = console_tables(transcript.run(BASIC, text.encode(), args=["--steps"])[0].decode())
-        self.assert_view_follows(tables, lambda table, row: row[4] if len(row) > 4 else None)
+        self.assert_view_follows(tables, lambda table, row: row[2] if len(row) > 4 else None)
 
     def test_layout_on_a_desktop_and_a_phone(self):
         for width, height in [(1280, 800), (390, 844), (360, 740), (320, 568)]:
@@ -538,7 +556,7 @@ class WebPage(unittest.TestCase):
                              "2*(3+4)-5=", WORKED_EXAMPLE]:
                     line.send_keys(text, Keys.ENTER)
                 WebDriverWait(self.driver, 10).until(
-                    lambda d: (self.view() or {}).get("count") == "1 / 14")
+                    lambda d: (self.view() or {}).get("count") == "1 / 19")
                 self.step_keys(Keys.ARROW_RIGHT, 6)
                 self.driver.execute_script("window.scrollTo(0, 1e7)")
                 self.assertEqual(self.driver.execute_script(
