@@ -81,6 +81,10 @@ TEST(Steps, TheTextbooksRowsInOnePass)
     EXPECT_EQ(r.rows[7].kind, action_kind::parentheses_removed);
     EXPECT_EQ(r.rows[9].kind, action_kind::result_returned);
     EXPECT_EQ(r.rows[9].at, 7u);
+    // a number's text is its place and its bytes
+    std::vector<step_record> numbers = record(false, "1.25e1*2=\n");
+    EXPECT_EQ(numbers[0].rows[0].read, 6u);
+    EXPECT_EQ(numbers[0].rows[2].at, 7u);
     EXPECT_EQ(r.end, expression_end::result);
     EXPECT_EQ(r.result, 15);
 }
