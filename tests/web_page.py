@@ -451,8 +451,18 @@ class WebPage(unittest.TestCase):
         for _ in range(times):
             ActionChains(self.driver).send_keys(key).perform()
 
+    def marked_row(self):
+        """The cells of the table row marked as the drawing's, in the
+        holder that has the drawing; None when no row is marked."""
+        return self.driver.execute_script("""
+            const rows = document.querySelectorAll("table.steps tr.current");
+            if (rows.length !== 1 || rows[0].closest(".holder.viewing") === null)
+                return rows.length === 0 ? null : "marked " + rows.length;
+            return Array.from(rows[0].cells, c => c.textContent);""")
+
     def open_view_after(self, calculator, text):
         line = self.open(calculator)
+        self.driver.find_element(By.ID, "steps").click()
         self.driver.find_element(By.ID, "view").click()
         line.click()
         line.send_keys(text, Keys.ENTER)
@@ -460,14 +470,18 @@ class WebPage(unittest.TestCase):
         return line
 
     def assert_view_follows(self, tables, postfix_of):
-        """Steps through the drawing from first to last: at each step it is
-        the row of the console's table. `postfix_of(table, row)` is the
-        postfix form the console shows for it, or None."""
+        """Steps through the drawing from first to last with Right on the
+        empty input line: at each step it is the row of the console's table,
+        and that row is marked in the page's table. `postfix_of(table, row)`
+        is the postfix form the console shows for it, or None."""
         tables = flat_tables(tables)
         rows = [(table, row) for table in tables for row in table[2]]
+        line = self.driver.switch_to.active_element
+        self.assertEqual(line.get_attribute("value"), "")
         for at, (table, row) in enumerate(rows):
             with self.subTest(step=at + 1):
                 shown = self.view()
+                self.assertEqual(self.marked_row(), row)
                 stacks = [[heading, row[c].split()] for c, heading in enumerate(table[1])
                           if heading in ("运算符栈", "运算数栈")]
                 self.assertEqual(shown["count"], "%d / %d" % (at + 1, len(rows)))
@@ -478,9 +492,21 @@ class WebPage(unittest.TestCase):
                 self.assertTrue(shown["say"].startswith("第 %s 步：" % row[0]), shown["say"])
                 last = row is table[2][-1]
                 self.assertEqual(shown["ending"], "　".join(table[3]) or None if last else None)
-            self.step_keys(Keys.ARROW_RIGHT)
-        self.step_keys(Keys.ARROW_LEFT)
+            line.send_keys(Keys.ARROW_RIGHT)
+        self.assertEqual(self.driver.switch_to.active_element, line)
+        # From the drawing's own buttons too; Home and End go to either end.
+        self.driver.find_element(By.CSS_SELECTOR, ".view .previous").send_keys(Keys.ARROW_LEFT)
         self.assertEqual(self.view()["count"], "%d / %d" % (len(rows) - 1, len(rows)))
+        self.assertEqual(self.marked_row(), rows[-2][1])
+        self.driver.find_element(By.CSS_SELECTOR, ".view .previous").send_keys(Keys.HOME)
+        self.assertEqual(self.view()["count"], "1 / %d" % len(rows))
+        line.click()
+        line.send_keys(Keys.END)
+        self.assertEqual(self.view()["count"], "%d / %d" % (len(rows), len(rows)))
+        # A line being typed keeps its keys.
+        line.send_keys("1", Keys.ARROW_LEFT, Keys.HOME)
+        self.assertEqual(self.view()["count"], "%d / %d" % (len(rows), len(rows)))
+        line.send_keys(Keys.BACKSPACE, Keys.DELETE)
 
     def test_drawing_of_the_steps_is_the_console_table(self):
         self.open_view_after("advanced", WORKED_EXAMPLE)
@@ -494,7 +520,7 @@ class WebPage(unittest.TestCase):
         self.assert_view_follows(tables, lambda table, row: forms[int(row[0]) - 1])
         say = self.driver.execute_script("return document.querySelector('.view .say')")
         self.assertEqual(say.get_attribute("aria-live"), "polite")
-        self.step_keys(Keys.ARROW_LEFT, 6)
+        self.step_keys(Keys.ARROW_LEFT, 7)
         self.assertIn("4-2=2", self.view()["say"])
 
         # An expression that ends with a report, and one past the table's
@@ -519,9 +545,20 @@ class WebPage(unittest.TestCase):
 
     def test_drawing_of_the_basic_calculator(self):
         text = "6+(4-2)*3+9/3#"
-        self.open_view_after("basic", text)
+        line = self.open_view_after("basic", text)
         tables = console_tables(transcript.run(BASIC, text.encode(), args=["--steps"])[0].decode())
         self.assert_view_follows(tables, lambda table, row: row[4] if len(row) > 4 else None)
+        # An entry without steps has no drawing, and keeps none of the one
+        # before; the next one with steps has its own.
+        for blank in ["", "   "]:
+            line.send_keys(blank, Keys.ENTER)
+            WebDriverWait(self.driver, 10).until(lambda d: self.view() is None)
+            self.assertIsNone(self.marked_row())
+        line.send_keys("1+2#", Keys.ENTER)
+        WebDriverWait(self.driver, 10).until(lambda d: self.view() is not None)
+        entries = self.driver.find_elements(By.CSS_SELECTOR, "#basic-log .entry")
+        self.assertIn("viewing", entries[-1].find_element(By.CSS_SELECTOR, ".holder")
+                      .get_attribute("class"))
 
     def test_layout_on_a_desktop_and_a_phone(self):
         for width, height in [(1280, 800), (390, 844), (360, 740), (320, 568)]:
@@ -542,6 +579,8 @@ class WebPage(unittest.TestCase):
                 self.assertEqual(self.driver.execute_script(
                     "return [document.documentElement.scrollWidth <= window.innerWidth,"
                     " document.body.scrollWidth <= window.innerWidth]"), [True, True])
+                # Every column of the row the drawing shows is in view.
+                self.assertIsNotNone(self.marked_row())
                 self.assertEqual(self.sideways(), [])
                 self.assert_in_sight("#advanced-line")
                 self.assert_in_sight("header #steps")

@@ -290,8 +290,9 @@ function tableElement(data) {
     cell.className = kind;
     cell.textContent = text;
   };
-  for (const cells of data.rows) {
+  for (const [r, cells] of data.rows.entries()) {
     const row = body.insertRow();
+    row.dataset.step = r;
     cells.forEach((text, c) => {
       const cell = row.insertCell();
       cell.textContent = text;
@@ -368,6 +369,8 @@ function buildTables(page, holder) {
   for (const data of stepsOf(page, holder))
     box.append(tableElement(data));
   holder.prepend(box);
+  if (page.view.holder === holder)
+    markRow(page.view);
   return true;
 }
 
@@ -412,6 +415,7 @@ function openView(page, holder, focus) {
   if (state.steps.length === 0) {
     state.holder = null;
     state.view.remove();
+    markRow(state);
     return;
   }
   state.holder = holder;
@@ -497,11 +501,30 @@ function sentence(table, r) {
   return "第 " + row[[...table.kinds].indexOf("s")] + " 步：" + parts.join("，") + "。";
 }
 
+// The row of the table that the drawing shows, marked; none when the
+// drawing shows none of the holder's tables, or they are not made yet.
+function markRow(state) {
+  for (const row of document.querySelectorAll("table.steps tr.current")) {
+    row.classList.remove("current");
+    row.removeAttribute("aria-current");
+  }
+  if (state.holder === null || state.steps.length === 0)
+    return;
+  const [t, r] = state.steps[state.at];
+  const table = state.holder.querySelectorAll("table.steps")[t];
+  const row = table && table.querySelector(`tr[data-step="${r}"]`);
+  if (row) {
+    row.classList.add("current");
+    row.setAttribute("aria-current", "step");
+  }
+}
+
 function showStep(state, at) {
   if (state.steps.length === 0)
     return;
   at = Math.min(Math.max(at, 0), state.steps.length - 1);
   state.at = at;
+  markRow(state);
   const [t, r] = state.steps[at];
   const table = state.holder.steps[t];
   const row = table.rows[r];
@@ -871,17 +894,22 @@ var Module = {
     };
     view.addEventListener("change", showView);
     showView();
-    // Left and Right step through the drawing when no line has the focus.
+    // Left and Right, Home and End step through the drawing, from the
+    // drawing or from anywhere a key would do nothing else: an empty input
+    // line, the page itself. The slider steps by itself.
+    const stepKeys = { ArrowLeft: -1, ArrowRight: 1, Home: -Infinity, End: Infinity };
     document.addEventListener("keydown", (event) => {
       const target = event.target;
-      if (!page.viewOn || page.view.holder === null || event.altKey || event.ctrlKey ||
-          event.metaKey || (target.tagName === "INPUT" && target.type !== "checkbox" &&
-                            target.type !== "radio"))
+      const typing = target.tagName === "INPUT" && !["checkbox", "radio"].includes(target.type);
+      if (!(event.key in stepKeys) || !page.viewOn || page.view.holder === null ||
+          event.altKey || event.ctrlKey || event.metaKey || event.shiftKey ||
+          (typing && (target.type !== "text" && target.type !== "" || target.value !== "")) ||
+          target.closest("#practice") !== null)
         return;
-      if (event.key === "ArrowLeft" || event.key === "ArrowRight") {
-        event.preventDefault();
-        showStep(page.view, page.view.at + (event.key === "ArrowLeft" ? -1 : 1));
-      }
+      event.preventDefault();
+      const state = page.view;
+      const step = stepKeys[event.key];
+      showStep(state, Number.isFinite(step) ? state.at + step : step < 0 ? 0 : state.steps.length - 1);
     });
     showCalculator(page);
     followLink(page);
