@@ -24,7 +24,14 @@ struct advanced_calculator {
     link_stack<double> operands;
     std::string number_text;  // scratch for reading numbers
     bool unfinished;          // the input ended inside an expression
+    bool line_ended;          // the expression's last read took its line's end
 };
+
+// A line ends with LF, CR LF, or a CR alone, on every platform.
+inline bool advanced_line_end(int c)
+{
+    return c == '\n' || c == '\r';
+}
 
 // A symbol dealt with: `read` is what was read for it, from the place `at`
 // in the input.
@@ -76,6 +83,7 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
     // must come: an operator, a ')' or the '=' has none.
     bool after_operand = false;
     calc->unfinished = false;
+    calc->line_ended = false;
     for (;;) {
         if (!after_operand) {
             if (scan_skip_space(calc->in) == EOF)
@@ -87,8 +95,12 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
             scan_result got = scan_real(calc->in, &number, &calc->number_text);
             if (got == scan_result::end_of_input)
                 return false;
-            if (got == scan_result::bad_number)
+            if (got == scan_result::bad_number) {
+                // A word such as "in" takes the byte that is not its next
+                // letter, which may be the line's end.
+                calc->line_ended = advanced_line_end(calc->number_text.back());
                 return advanced_end(calc, calc->number_text, at, expression_end::wrong_symbol);
+            }
             if (got == scan_result::value) {
                 listen(calc->listener, number_read<double>{number, 0});
                 stack_push(&calc->operands, number);
@@ -134,24 +146,26 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
     }
 }
 
-// False when the input ends before the line does.
+// False when the input ends before the line does. The LF after a CR is
+// left: it is white space before the next expression.
 inline bool advanced_discard_rest_of_line(reader *in)
 {
     for (int c; (c = reader_get(in)) != EOF;)
-        if (c == '\n')
+        if (advanced_line_end(c))
             return true;
     return false;
 }
 
-// One expression, then the rest of its line. An expression given up where
-// the input goes on is dropped. False when the input ends.
+// One expression, then the rest of the line it ended on, and no more: a
+// line that has ended already is not discarded again. An expression given
+// up where the input goes on is dropped. False when the input ends.
 template <typename Listener>
 bool advanced_answer(advanced_calculator<Listener> *calc)
 {
     listen(calc->listener, expression_started{reader_offset(calc->in)});
     if (advanced_expression(calc)) {
         calc->unfinished = false;
-        return advanced_discard_rest_of_line(calc->in);
+        return calc->line_ended || advanced_discard_rest_of_line(calc->in);
     }
     if (reader_take_dropped(calc->in)) {
         listen(calc->listener, expression_ended<double>{expression_end::dropped, 0.0});
@@ -168,7 +182,7 @@ bool advanced_answer(advanced_calculator<Listener> *calc)
 template <typename Listener>
 run_end advanced_calculate(reader *in, Listener *listener)
 {
-    advanced_calculator<Listener> calc{in, listener, {}, {}, {}, false};
+    advanced_calculator<Listener> calc{in, listener, {}, {}, {}, false, false};
     stack_init(&calc.ops);
     stack_init(&calc.operands);
     stack_releaser<int32_t> release_ops{&calc.ops};

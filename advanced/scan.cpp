@@ -37,15 +37,17 @@ int skip_space(reader *in)
     return c;
 }
 
-// Takes the letters of `word` in any case. A byte that does not match is
-// taken too, as the C library takes it; at the end of input nothing is.
-scan_result take_word(reader *in, const char *word)
+// Takes the letters of `word` in any case, onto `text`. A byte that does
+// not match is taken too, as the C library takes it; at the end of input
+// nothing is.
+scan_result take_word(reader *in, const char *word, std::string *text)
 {
     for (; *word != '\0'; word++) {
         int c = reader_peek(in);
         if (c == EOF)
             return scan_result::end_of_input;
         reader_skip(in);
+        *text += static_cast<char>(c);
         if (to_lower(c) != *word)
             return scan_result::bad_number;
     }
@@ -53,20 +55,22 @@ scan_result take_word(reader *in, const char *word)
 }
 
 // "inf", "infinity" or "nan", its first letter already seen.
-scan_result scan_special(reader *in, int first, bool negative, double *value)
+scan_result scan_special(reader *in, int first, bool negative, double *value, std::string *text)
 {
     reader_skip(in);
+    *text += static_cast<char>(first);
     scan_result got;
     if (to_lower(first) == 'n') {
-        if ((got = take_word(in, "an")) == scan_result::value)
+        if ((got = take_word(in, "an", text)) == scan_result::value)
             *value = negative ? -NAN : NAN;
         return got;
     }
-    if ((got = take_word(in, "nf")) != scan_result::value)
+    if ((got = take_word(in, "nf", text)) != scan_result::value)
         return got;
-    if (to_lower(reader_peek(in)) == 'i') {
+    if (int c = reader_peek(in); to_lower(c) == 'i') {
         reader_skip(in);
-        if ((got = take_word(in, "nity")) != scan_result::value)
+        *text += static_cast<char>(c);
+        if ((got = take_word(in, "nity", text)) != scan_result::value)
             return got;
     }
     *value = negative ? -INFINITY : INFINITY;
@@ -172,7 +176,7 @@ scan_result scan_real(reader *in, double *value, std::string *text)
             return scan_result::end_of_input;
     }
     if (to_lower(c) == 'n' || to_lower(c) == 'i')
-        return scan_special(in, c, negative, value);
+        return scan_special(in, c, negative, value, text);
 
     const size_t sign = text->size();
     bool hex = false, got_digit = false, got_dot = false, got_e = false;

@@ -22,5 +22,5 @@ int scan_char(reader *in);
 // As " %lf": skips white space and reads a real number in the C library's
 // syntax (sign, digits, point, exponent, hexadecimal, inf, infinity, nan).
 // Where no number stands, it consumes just what the C library consumes.
-// `text` is scratch space, kept by the caller so it is allocated once.
+// `text` gets the bytes taken, kept by the caller so it is allocated once.
 scan_result scan_real(reader *in, double *value, std::string *text);

@@ -11,6 +11,7 @@ void writer_init_fd(writer *w, int fd)
     w->used = 0;
     w->last = '\n';
     w->failed = false;
+    w->fault_told = false;
 }
 
 void writer_init_memory(writer *w, std::string *memory)
@@ -37,6 +38,12 @@ void writer_line_ended(writer *w)
 {
     writer_flush(w);
     w->last = '\n';
+}
+
+void writer_line_left_open(writer *w)
+{
+    writer_flush(w);
+    w->last = ' ';
 }
 
 // A text larger than the room left in the buffer goes in parts.

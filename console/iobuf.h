@@ -15,6 +15,7 @@ struct writer {
     size_t used;
     char last;            // the last byte before the buffer's, or '\n' at a line's start
     bool failed;          // a write went wrong; what follows is dropped
+    bool fault_told;      // a fault was reported: one that follows is not
     char buffer[1 << 16];
 };
 
@@ -35,6 +36,10 @@ inline bool writer_mid_line(const writer *w)
 // a terminal ends with the user's Enter, a message on standard error ends
 // its own line. Flushes first.
 void writer_line_ended(writer *w);
+
+// What is shown now may end inside a line without a byte of ours: the keys
+// typed at a terminal before its reading failed. Flushes first.
+void writer_line_left_open(writer *w);
 
 inline void writer_put_char(writer *w, char c)
 {

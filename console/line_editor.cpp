@@ -139,15 +139,6 @@ void on_signal(int sig)
     act_by_default(sig);
 }
 
-// The terminfo library under libedit does not check all its allocations
-// either, and ends the program itself when it finds memory short: the
-// message is given then too.
-void at_exit()
-{
-    if (signals_seen.in_library)
-        report_out_of_memory(nullptr, text_encoding::utf8);
-}
-
 // Marks the calls into the libraries.
 struct library_call {
     library_call() { signals_seen.in_library = 1; }
@@ -160,10 +151,10 @@ struct library_call {
 namespace {
 
 // libedit, and the terminfo library under it, do not all check that
-// memory was there: some go on with a null pointer, and terminfo ends the
-// program itself. So memory that runs out while they are at work ends the
-// program here, with the terminal put back and the message that says so,
-// in UTF-8, the only locale the editor runs in.
+// memory was there: some go on with a null pointer. So memory that runs
+// out while they are at work ends the program here, with the terminal put
+// back and the message that says so, in UTF-8, the only locale the editor
+// runs in.
 [[noreturn]] void library_out_of_memory()
 {
     if (signals_seen.reading)
@@ -181,7 +172,8 @@ void *checked(void *memory, bool wanted)
 
 }  // namespace
 
-// The linker sends libedit's calls of these here (see CMakeLists.txt).
+// The linker sends libedit's and terminfo's calls of these here (see
+// CMakeLists.txt).
 extern "C" {
 void *__real_malloc(size_t size);
 void *__real_calloc(size_t count, size_t size);
@@ -281,6 +273,15 @@ bool take_character(line_editor *editor, wchar_t *c, bool at_end)
     return true;
 }
 
+// With the terminal raw, the end of input comes as Ctrl-D, a key: a read
+// that finds no byte there means the terminal has hung up, which a read
+// from it may also say with EIO, as the kernel has it at that moment.
+bool hung_up()
+{
+    termios modes;
+    return tcgetattr(STDIN_FILENO, &modes) != 0 || (modes.c_lflag & ICANON) == 0;
+}
+
 // The editor reads keys through this: every byte arrives, and Ctrl-C or a
 // new window size gets through while it waits.
 int editor_getc(EditLine *edit, wchar_t *c)
@@ -312,8 +313,10 @@ int editor_getc(EditLine *edit, wchar_t *c)
                 return 1;
             if (got < 0)
                 editor->read_error = errno;
-            editor->input_ended = got == 0;
-            return got == 0 ? 0 : -1;
+            else if (hung_up())
+                editor->read_error = EIO;
+            editor->input_ended = editor->read_error == 0;
+            return editor->read_error == 0 ? 0 : -1;
         }
     }
 }
@@ -381,15 +384,7 @@ line_editor *line_editor_open()
     wchar_t probe[2];
     if (std::mbstowcs(probe, "\u4E2D", 2) != 1 || probe[0] != 0x4E2D)
         throw std::bad_alloc();
-    // The terminfo library under libedit does not check all its
-    // allocations, and they cannot be checked from here: so about what the
-    // two need is asked for first, and memory that is short is found here.
-    void *reserve = std::malloc(256 << 10);
-    if (reserve == nullptr)
-        throw std::bad_alloc();
-    std::free(reserve);
     auto *editor = new line_editor{};
-    std::atexit(at_exit);
     library_call call;
     editor->history = history_winit();
     editor->edit = el_init("morvel", stdin, stdout, stderr);
@@ -423,6 +418,12 @@ std::string_view line_editor_read(line_editor *editor, std::string_view prompt, 
         line = el_wgets(editor->edit, &length);
     }
     signals_seen.reading = 0;
+    // The editor gives up by itself, before it reads a key, when it cannot
+    // set the terminal up: one that has hung up is a read error too.
+    termios modes;
+    if (line == nullptr && editor->read_error == 0 && !signals_seen.interrupted &&
+        tcgetattr(STDIN_FILENO, &modes) != 0)
+        editor->read_error = errno;
     *how = line != nullptr                ? line_read::line
            : signals_seen.interrupted     ? line_read::interrupted
            : editor->read_error != 0      ? line_read::failed

@@ -75,6 +75,8 @@ ptrdiff_t read(void *context, void *buffer, size_t size)
     ptrdiff_t got = session->source->read(session, buffer, size, continues);
     if (got > 0 && session->at_terminal)
         writer_line_ended(session->out);  // the user's Enter
+    else if (got == -1 && session->at_terminal)
+        writer_line_left_open(session->out);  // what was typed, with no Enter
     return got;
 }
 

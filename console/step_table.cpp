@@ -202,8 +202,9 @@ void narrow(layout *l, const std::vector<int> &least, bool fixed_too, int *total
 
 // Measures every cell; natural widths; then the widest of the other
 // columns narrowed until the lines fit, as far as no entry breaks; then, if
-// need be, any column as far as no character breaks.
-void layout_columns(layout *l)
+// need be, any column as far as no character breaks. False when even then
+// the columns do not fit side by side.
+bool layout_columns(layout *l)
 {
     const step_table *t = l->table;
     size_t columns = t->headings.size();
@@ -221,7 +222,7 @@ void layout_columns(layout *l)
         total += l->widths[c];
     }
     if (total <= l->width)
-        return;
+        return true;
     std::vector<int> least(columns);
     for (size_t c = 0; c < columns; c++)
         least[c] = narrowest(l, c, l->widths[c]);
@@ -229,6 +230,7 @@ void layout_columns(layout *l)
     for (size_t c = 0; c < columns; c++)
         least[c] = thinnest(l, c);
     narrow(l, least, true, &total);
+    return total <= l->width;
 }
 
 // The last entries of a list that fit in `width` columns behind the
@@ -288,17 +290,35 @@ void put_row(writer *out, const layout *l, const step_row &cells, size_t row)
     }
 }
 
-// A note that stands in the second column, under the symbols, and wraps
-// there.
-void put_note(writer *out, const layout *l, const std::string &note)
+// Lines of `text` wrapped to the width, from column `indent` on.
+void put_wrapped(writer *out, const layout *l, std::string_view text, int indent)
 {
-    int indent = l->widths[0] + 2;
-    int width = std::max(l->width - indent, measure(note, l->encoding).widest_char);
-    for (line_part part : wrap(note, width, l->encoding)) {
+    int width = std::max(l->width - indent, measure(text, l->encoding).widest_char);
+    for (line_part part : wrap(text, width, l->encoding)) {
         writer_put(out, std::string(indent, ' '));
         writer_put(out, part.text);
         writer_put_char(out, '\n');
     }
+}
+
+// Too narrow for the columns side by side: a row as its cells, one a line
+// after its heading, and an empty line after the row.
+void put_cells(writer *out, const layout *l, const step_row &cells)
+{
+    for (size_t c = 0; c < cells.size(); c++) {
+        std::string line = l->table->headings[c];
+        if (!cells[c].empty())
+            line += " " + cells[c];
+        put_wrapped(out, l, line, 0);
+    }
+    writer_put_char(out, '\n');
+}
+
+// A note that stands in the second column, under the symbols, and wraps
+// there.
+void put_note(writer *out, const layout *l, const std::string &note)
+{
+    put_wrapped(out, l, note, l->widths[0] + 2);
 }
 
 // The texts of the notes under the table: the rows left out, the ending.
@@ -426,12 +446,19 @@ void step_table_add(step_table *table, step_row row)
 void step_table_print(writer *out, const step_table *table, const text_set *texts, int width)
 {
     layout l{table, &text_get(texts, text_steps_ellipsis), texts->encoding, width, {}, {}};
-    layout_columns(&l);
+    bool side_by_side = layout_columns(&l);
     if (!table->title.empty())
         for (line_part part : wrap(table->title, width, l.encoding)) {
             writer_put(out, part.text);
             writer_put_char(out, '\n');
         }
+    if (!side_by_side) {
+        for (const step_row &row : table->rows)
+            put_cells(out, &l, row);
+        for (const std::string &note : notes_of(table, texts))
+            put_wrapped(out, &l, note, 0);
+        return;
+    }
     put_row(out, &l, table->headings, 0);
     for (size_t row = 0; row < table->rows.size(); row++)
         put_row(out, &l, table->rows[row], row + 1);

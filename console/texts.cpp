@@ -29,7 +29,7 @@ const char *const utf8_texts[text_count] = {
     "\n->没有 ) 与 ( 对应，请重新输入！\n",
     "\n->算术式不完整，请重新输入！\n",
     "错误：无法写入标准输出\n",
-    "\n错误：无法读取标准输入\n",
+    "错误：无法读取标准输入\n",
     out_of_memory_utf8,
     "用法：",
     " [-h | --help | -V | --version | --steps[=格式]]\n"
@@ -148,7 +148,7 @@ const char *text_utf8(text_id id)
 
 int output_finish(writer *out, int status, const text_set *texts)
 {
-    if (writer_flush(out))
+    if (writer_flush(out) || out->fault_told)
         return status;
     std::fputs(text_get(texts, text_write_failed).c_str(), stderr);
     return 1;
@@ -156,8 +156,14 @@ int output_finish(writer *out, int status, const text_set *texts)
 
 int report_fault(writer *out, text_id id, const text_set *texts)
 {
+    // The message starts a line of its own: after the output's line, when
+    // that was left open, and with no empty line before it otherwise.
+    bool mid_line = writer_mid_line(out);
     writer_line_ended(out);
+    if (mid_line)
+        std::fputc('\n', stderr);
     std::fputs(text_get(texts, id).c_str(), stderr);
+    out->fault_told = true;
     return 1;
 }
 

@@ -99,11 +99,12 @@ struct text_set {
 void texts_load(text_set *texts, text_encoding encoding);
 
 // Flushes `out` and returns `status`, or 1 after saying on standard error
-// that the output could not be written.
+// that the output could not be written, unless a fault was reported
+// before: a run tells its first fault only.
 int output_finish(writer *out, int status, const text_set *texts);
 
 // Flushes `out`, so that the two streams keep their order, then says on
-// standard error what went wrong; returns 1.
+// standard error what went wrong, on a line of its own; returns 1.
 int report_fault(writer *out, text_id id, const text_set *texts);
 
 // Flushes `out`, if there is one, then says on standard error that memory

@@ -132,8 +132,27 @@ SESSIONS = [
                                          result(" 7.000000", "7.000000"))),
     (b"(1+2)\n-3=\n1\n-2=\n", session(result(" 1.000000 2.000000 + 3.000000 -", "0.000000"),
                                       result(" 1.000000 2.000000 -", "-1.000000"))),
-    # ... and a sign at the end of a line begins no number
+    # a number that fails where it took the line's end ("in" takes the
+    # byte after it) discards no more: the next line is the next expression
+    *[(word + b"\n5=\n6=\n", session(WRONG, result(" 5.000000", "5.000000"),
+                                       result(" 6.000000", "6.000000")))
+      for word in (b"in", b"i", b"n", b"na", b"infi", b"-in", b"+na")],
+    (b"2*in\n5=\n", session(" 2.000000" + WRONG, result(" 5.000000", "5.000000"))),
+    (b"in\r\n5=\r\n", session(WRONG, result(" 5.000000", "5.000000"))),
+    (b"in\r5=\r", session(WRONG, result(" 5.000000", "5.000000"))),
+    # ... and where it did not, the rest of its line goes
+    (b"in x\n5=\n", session(WRONG, result(" 5.000000", "5.000000"))),
     (b"2*-\n3=\n", session(" 2.000000" + WRONG, result(" 3.000000", "3.000000"))),
+    # a CR alone ends a line as LF and CR LF do
+    (b"1+2=\r3+4=\r5=\r", session(result(" 1.000000 2.000000 +", "3.000000"),
+                                   result(" 3.000000 4.000000 +", "7.000000"),
+                                   result(" 5.000000", "5.000000"))),
+    (b"1+1= 5*5\r3*3=\r\n4=", session(result(" 1.000000 1.000000 +", "2.000000"),
+                                       result(" 3.000000 3.000000 *", "9.000000"),
+                                       result(" 4.000000", "4.000000"), ended_in_line=True)),
+    (b"1+2)*3=\r4=\r", session(" 1.000000 2.000000 +" + UNMATCHED,
+                                result(" 4.000000", "4.000000"))),
+    (b"1\r+\r2=\r", session(result(" 1.000000 2.000000 +", "3.000000"))),
     # the end of input between expressions
     (b"", session()),
     (b" \n\t\n", session()),

@@ -123,11 +123,12 @@ class WriteFailure(unittest.TestCase):
 
 
 class ReadFailure(unittest.TestCase):
-    MESSAGE = "\n错误：无法读取标准输入\n"
+    MESSAGE = "错误：无法读取标准输入\n"
 
     def test_read_error_is_not_the_end_of_input(self):
-        # both streams in one, as 2>&1 makes them: the message comes last
-        shown = {BASIC: "", ADVANCED: BANNER + PROMPT}
+        # both streams in one, as 2>&1 makes them: the message comes last,
+        # on a line of its own, with no empty line before it
+        shown = {BASIC: "", ADVANCED: BANNER + PROMPT + "\n"}
         for program in (BASIC, ADVANCED):
             for name, stdin, popen in [("closed", None, {"preexec_fn": lambda: os.close(0)}),
                                        ("directory", os.open("/", os.O_RDONLY), {})]:

@@ -30,6 +30,7 @@ CASES = [
     # white space between symbols is skipped
     (b"1 + 2*3#", "123*+", 7),
     (b" \t(1 +\r\n2)\v*\f3 #", "12+3*", 9),
+    (b"1+\r2\r#", "12+", 3),  # a CR alone too
     # nothing after the '#' is read
     (b"1+1#2*3#\n", "11+", 2),
     (b"1+1#)", "11+", 2),

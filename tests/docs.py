@@ -216,5 +216,40 @@ class ManualPages(unittest.TestCase):
                                                      sorted(in_list), mismatch(listed, in_list)))
 
 
+def render(path, locale):
+    """A manual page as man shows it in `locale`: the text, and troff's
+    warnings."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
+    env.update(LC_ALL=locale, MANWIDTH="80", MAN_KEEP_FORMATTING="")
+    done = subprocess.run(["man", "--warnings", "-l", path], capture_output=True, env=env,
+                          timeout=60)
+    return done.stdout.decode(errors="replace"), done.stderr.decode(errors="replace")
+
+
+class ManualPagesRead(unittest.TestCase):
+    def test_english_pages_read_in_any_locale(self):
+        # Chinese only where the device has it, and its meaning in English
+        # everywhere: in the C locale no character is lost
+        for page in MANUAL_PAGES:
+            path = os.path.join(SOURCE, "man", page)
+            for locale in ("C", "C.UTF-8"):
+                with self.subTest(page=page, locale=locale):
+                    text, warnings = render(path, locale)
+                    self.assertEqual(warnings, "")
+                    if locale == "C":
+                        self.assertTrue(text.isascii(), [line for line in text.splitlines()
+                                                         if not line.isascii()])
+                    self.assertIn("Error: out of memory", text)
+                    blank = re.search(r".*(?:\(\s+\)|\{\s*\}).*", text)  # a text left out
+                    self.assertIsNone(blank, blank and blank.group())
+
+    def test_chinese_pages_read_in_utf8(self):
+        for page in MANUAL_PAGES:
+            with self.subTest(page=page):
+                text, warnings = render(os.path.join(SOURCE, "man", "zh_CN", page), "C.UTF-8")
+                self.assertEqual(warnings, "")
+                self.assertIn("错误：内存不足", text)
+
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1])

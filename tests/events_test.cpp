@@ -152,7 +152,7 @@ TEST(Events, EachSymbolIsToldWithItsPlaceInTheInput)
     } cases[] = {
         {false, " 1.5 +\n( -2 )= x\n3=\n",
          "1:1.5 5:+ 7:( 9:-2 12:) 13:= 17:3 18:= "},
-        {false, "2*in=\n", "0:2 1:* 2: "},  // a failed number: where it began
+        {false, "2*in=\n", "0:2 1:* 2:in= "},  // a failed number: where it began
         {true, " 1 +\n2#", "1:1 3:+ 5:2 6:# "},
         {true, "1+(2", "0:1 1:+ 2:( 3:2 4: "},
     };

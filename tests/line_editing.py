@@ -1,6 +1,7 @@
 """Line editing and history at a terminal, as a person uses them: both
 programs, through a pseudo-terminal, with Ctrl-C and signals."""
 
+import fcntl
 import os
 import re
 import signal
@@ -84,6 +85,32 @@ class LineEditing(unittest.TestCase):
                 term.wait_for(b"21=")
                 term.wait_for(RESULT + b"42.000000")
                 self.assertNotIn(b"2.00000021", term.screen)
+
+    def test_a_failed_number_that_took_the_line_end_leaves_the_next_line_alone(self):
+        # "in" takes the line's end with it: the next line is a new
+        # expression after a new prompt, and Ctrl-C there ends the program
+        wrong = "\r\n->符号输入错误，请您重新输入！\r\n".encode()
+        for locale in ("C.UTF-8", "C"):  # with the editor and without
+            with self.subTest(locale=locale):
+                term = self.start(ADVANCED, locale=locale)
+                self.ready(term) if locale == "C.UTF-8" else term.wait_for(LABEL)
+                term.type(b"in\r")
+                term.wait_for(wrong + PROMPT)
+                term.wait_for(LABEL)
+                if locale == "C.UTF-8":
+                    term.wait_for_line_editor()
+                term.type(b"5=\r")
+                term.wait_for(RESULT + b"5.000000" + PROMPT)
+                self.assertNotIn(b"\r\n->5=", term.screen)  # no continuation label
+                term.wait_for(LABEL)
+                if locale == "C.UTF-8":
+                    term.wait_for_line_editor()
+                    term.type(b"2*infi\r")
+                    term.wait_for(b" 2.000000" + wrong + PROMPT)
+                    self.ready(term)
+                    term.type(CTRL_C)
+                    self.assertEqual(term.process.wait(timeout=10), -signal.SIGINT)
+                    self.assertEqual(term.modes(), term.modes_before)
 
     def test_ctrl_c_drops_the_expression_being_typed(self):
         # what came on earlier lines, then what is on the line at Ctrl-C
@@ -229,6 +256,35 @@ class LineEditing(unittest.TestCase):
                 os.close(keyboard)
                 term.wait_for("\r\n错误：无法读取标准输入\r\n".encode())
                 self.assertEqual(term.process.wait(timeout=10), 1)
+
+    def test_a_hang_up_with_sighup_ignored_is_told_once(self):
+        # the read fails first; what is left to write then cannot be, and
+        # that second fault is not told
+        def ignore_hang_ups():
+            signal.signal(signal.SIGHUP, signal.SIG_IGN)
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+        env = dict({k: v for k, v in os.environ.items() if not k.startswith("LC_")},
+                   LC_ALL="C.UTF-8")
+        for program, typed, shown in ((BASIC, b"1+2\r", b"12"), (BASIC, b"1+2", b"1+2"),
+                                      (ADVANCED, b"1+2\r", b" 2.000000")):
+            with self.subTest(program=program, typed=typed):
+                master, slave = os.openpty()
+                child = subprocess.Popen([program], stdin=slave, stdout=slave,
+                                         stderr=subprocess.PIPE, env=env,
+                                         start_new_session=True, preexec_fn=ignore_hang_ups)
+                os.close(slave)
+                screen = b""
+                while termios.tcgetattr(master)[3] & termios.ICANON:
+                    time.sleep(0.01)  # the line editor reads keys
+                os.write(master, typed)
+                while shown not in screen:
+                    screen += os.read(master, 4096)
+                os.close(master)
+                err = child.stderr.read()
+                child.stderr.close()
+                self.assertEqual(child.wait(timeout=10), 1)
+                self.assertEqual(err.count("错误".encode()), 1, err)
+                self.assertTrue(err.endswith("错误：无法读取标准输入\n".encode()), err)
 
     def test_ctrl_c_does_nothing_while_interrupts_are_ignored(self):
         for program, keys, result in ((ADVANCED, b"2=\r", RESULT + b"3.000000"),

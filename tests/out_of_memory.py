@@ -19,8 +19,9 @@ import unittest
 import transcript
 
 PRELOAD, BASIC, ADVANCED = sys.argv[1:4] if __name__ == "__main__" else (None, None, None)
-# A run takes fewer allocations than this, the line editor's included.
-ALLOCATIONS = 160
+# A run takes fewer allocations than this, the line editor's and the
+# terminal description's included.
+ALLOCATIONS = 201
 MESSAGE = "\n错误：内存不足\n"
 # (program, what is typed, what the answer shows)
 CASES = [("basic", b"1+2#\n", "12+\n结果为：3"),
@@ -113,26 +114,19 @@ class OutOfMemory(unittest.TestCase):
                             self.assertTrue(done.stderr.endswith(encode(MESSAGE)))
 
     def test_at_a_terminal_with_the_line_editor(self):
-        left_out = []
         crlf = lambda text: text.replace("\n", "\r\n").encode()
         for name, typed, answer in CASES:
-            for n in range(1, ALLOCATIONS):
-                with self.subTest(program=name, n=n):
-                    failing = Failing(n)
-                    screen, status, modes_kept = at_terminal(
-                        programs()[name], typed.replace(b"\n", b"\r"), failing.env, crlf(answer))
-                    asker = failing.asker()
-                    if asker is None:
-                        break
-                    # The terminfo library does not check all of its own
-                    # allocations: beyond any program's reach.
-                    if "libtinfo" in asker and status not in (0, 1):
-                        left_out.append((name, n))
-                        continue
-                    self.check(status, screen, crlf(answer), crlf(MESSAGE))
-                    self.assertTrue(modes_kept)
-        print(f"left out, failed in terminfo: {left_out}", file=sys.stderr)
-
+            for locale in (transcript.UTF8_LOCALE, transcript.ZH_UTF8_LOCALE):
+                for n in range(1, ALLOCATIONS):
+                    with self.subTest(program=name, locale=locale, n=n):
+                        failing = Failing(n, locale)
+                        screen, status, modes_kept = at_terminal(
+                            programs()[name], typed.replace(b"\n", b"\r"), failing.env,
+                            crlf(answer))
+                        if failing.asker() is None:
+                            break
+                        self.check(status, screen, crlf(answer), crlf(MESSAGE))
+                        self.assertTrue(modes_kept)
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1] + sys.argv[4:])

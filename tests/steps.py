@@ -553,6 +553,30 @@ class Steps(unittest.TestCase):
                             self.assertLess(display_width(line, False), columns, line)
                         self.check_wrapped(table, want, stacks)
 
+    def test_below_the_narrowest_table_one_cell_a_line(self):
+        """Too narrow for the columns side by side (five columns of Chinese
+        headings take 18): each row is its cells, one a line after its
+        heading, and still no line is wider than the terminal."""
+        for program, stdin in [(ADVANCED, LONG), (BASIC, DEEP_BASIC)]:
+            tables = tsv_tables(run(program, stdin, steps="--steps=tsv")[0].decode())
+            for columns in [8, 12, 18]:
+                with self.subTest(program=program, columns=columns):
+                    out, status = run_at_terminal(program, stdin, columns)
+                    self.assertEqual(status, 0)
+                    out = out.decode()
+                    shown = out[out.index("\n步骤 "):].split("\n请正确")[0]
+                    for line in shown.split("\n"):
+                        self.assertLess(display_width(line, False), columns, line)
+                    narrow = [t for t in tables if 2 * len(t[0]) + 2 * (len(t[0]) - 1) >= columns]
+                    rows = [row for t in narrow for row in t[1:] if row[0]]
+                    self.assertEqual(out.count("\n步骤 "), len(rows))
+                    if columns == 18:  # wide enough for each heading and a short cell
+                        for t in narrow:
+                            for row in t[1:]:
+                                if row[0]:
+                                    self.assertIn(f"\n{t[0][0]} {row[0]}\n{t[0][1]} {row[1]}\n",
+                                                  out)
+
     def check_wrapped(self, table, cells, stacks):
         """`table`, the lines of a text table, holds `cells`: the lines of a
         row start with its step number, and each cell is cut into them."""

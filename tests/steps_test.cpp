@@ -162,6 +162,30 @@ TEST(Steps, TextWrapsToTheWidth)
               "        -inf\n"
               "   end of the\n"
               "   steps\n");
+    // narrower than the columns side by side (each a character wide, two
+    // spaces between): each row's cells one a line after the headings
+    EXPECT_EQ(written(&table, text_encoding::utf8, step_format::text, 9),
+              "n 1\n"
+              "x\n"
+              "-2.5e+300\n"
+              "ops\n"
+              "1e+300*2=\n"
+              "2e+300\n"
+              "12/4=3\n"
+              "stack 1 2\n"
+              "3 4 5 6 7\n"
+              "8 9\n"
+              "\n"
+              "n 2\n"
+              "x =\n"
+              "ops\n"
+              "-inf-inf=\n"
+              "-inf\n"
+              "stack 10\n"
+              "11\n"
+              "\n"
+              "end of\n"
+              "the steps\n");
 }
 
 // A quote makes a tab-separated cell quoted; Markdown's own characters are

@@ -13,14 +13,15 @@ WRAPPER = shlex.split(os.environ.get("MORVEL_WRAPPER", ""))
 
 UTF8_LOCALE = "C.UTF-8"
 GBK_LOCALE = "zh_CN.GBK"
+ZH_UTF8_LOCALE = "zh_CN.UTF-8"  # UTF-8 too, with the locale's data to load
 
 
 def environment(locale=UTF8_LOCALE):
     """The programs' environment: the given locale and nothing else of one."""
     env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
     env["LC_ALL"] = locale
-    if locale == GBK_LOCALE:
-        env.update(gbk_locale_env())
+    if locale in (GBK_LOCALE, ZH_UTF8_LOCALE):
+        env.update(compiled_locale_env(locale))
     return env
 
 
@@ -41,34 +42,39 @@ def _locale_installed(name):
     return any(line.lower().replace("-", "") == wanted for line in listed.split())
 
 
-_gbk_env = None
+_compiled_envs = {}
 
 
-def gbk_locale_env():
-    """The GBK locale from the system, or else compiled once, so the programs
-    really run in it rather than falling back to its name. It is compiled
-    into MORVEL_LOCALE_DIR (in the build tree, under CTest), or else into a
-    scratch directory for this run."""
-    global _gbk_env
-    if _gbk_env is None:
-        _gbk_env = {}
-        if not _locale_installed(GBK_LOCALE):
+def compiled_locale_env(name):
+    """The Chinese locale `name` (zh_CN.GBK, zh_CN.UTF-8) from the system,
+    or else compiled once, so the programs really run in it rather than
+    falling back to its name. It is compiled into MORVEL_LOCALE_DIR (in the
+    build tree, under CTest), or else into a scratch directory for this
+    run."""
+    if name not in _compiled_envs:
+        env = {}
+        if not _locale_installed(name):
             root = os.environ.get("MORVEL_LOCALE_DIR")
             if not root:
                 root = tempfile.mkdtemp(prefix="morvel-locale-")
                 atexit.register(shutil.rmtree, root, ignore_errors=True)
-            if not os.path.isdir(os.path.join(root, GBK_LOCALE)):
+            if not os.path.isdir(os.path.join(root, name)):
                 os.makedirs(root, exist_ok=True)
                 scratch = tempfile.mkdtemp(dir=root)
-                subprocess.run(["localedef", "-i", "zh_CN", "-f", "GBK",
-                                os.path.join(scratch, GBK_LOCALE)], check=True)
+                subprocess.run(["localedef", "-i", "zh_CN", "-f", name.split(".")[1],
+                                os.path.join(scratch, name)], check=True)
                 try:
-                    os.rename(os.path.join(scratch, GBK_LOCALE), os.path.join(root, GBK_LOCALE))
+                    os.rename(os.path.join(scratch, name), os.path.join(root, name))
                 except OSError:
                     pass  # another test made it first
                 shutil.rmtree(scratch, ignore_errors=True)
-            _gbk_env["LOCPATH"] = root
-    return _gbk_env
+            env["LOCPATH"] = root
+        _compiled_envs[name] = env
+    return _compiled_envs[name]
+
+
+def gbk_locale_env():
+    return compiled_locale_env(GBK_LOCALE)
 
 
 def to_gbk(text):

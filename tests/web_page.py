@@ -343,6 +343,8 @@ class WebPage(unittest.TestCase):
         sessions = [
             ("an expression over two inputs", ["1+", "2="]),
             ("a wrong symbol, then a good expression", ["3+a=", "2*3="]),
+            ("a failed number that took the line's end, then the next line",
+             ["in", "5=", "2*infi", "6="]),
             ("numbers read and printed as at the console",
              ["1e400-1e400=", "4.9e-324*1e308*1e16=", "0x1.8p1+.5e1-1e-400=", "-0x*1=",
               "0x1p-1074*0x1p1074=", "nan+1=", "-inf*1=", "123456789.123456789*1e20="]),
