@@ -2,7 +2,7 @@
 // end with '=', each echoed in postfix order and evaluated as it is read.
 // Its run (advanced_calculator.h) reports events; its listeners show them:
 // the echo with the banner and prompts (advanced_echo.h) and the table of
-// steps (advanced_steps.h), which the front (advanced_front.cpp) adds when
+// steps (steps/step_record.h), which the front (advanced_front.cpp) adds when
 // it is asked for.
 #pragma once
 
@@ -14,4 +14,4 @@
 // an expression or on a fault. With `steps`, a table of them goes to it
 // after each expression.
 int advanced_run(reader *in, writer *out, console_session *session, const text_set *texts,
-                 const step_sink *steps);
+                 const steps_wanted *steps);

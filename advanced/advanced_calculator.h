@@ -42,11 +42,27 @@ void advanced_done(advanced_calculator<Listener> *calc, std::string_view read, u
     listen(calc->listener, symbol_done<double>{read, number, &calc->ops, &calc->operands, at});
 }
 
-// The expression ends at the symbol `read`.
+// An action, told before it is done.
+template <typename Listener>
+[[gnu::always_inline]] inline void advanced_action(advanced_calculator<Listener> *calc,
+                                                   action_kind kind, int32_t symbol, uint64_t at,
+                                                   int32_t taken = 0, double value = 0.0,
+                                                   expression_end fault = expression_end::result,
+                                                   std::string_view read = {})
+{
+    listen(calc->listener, action_taken<double>{kind, symbol, at, &calc->ops, &calc->operands,
+                                                taken, value, fault, read});
+}
+
+// The expression ends at the symbol `read`: with its result, or a fault.
 template <typename Listener>
 bool advanced_end(advanced_calculator<Listener> *calc, std::string_view read, uint64_t at,
                   expression_end how, double result = 0.0)
 {
+    if (how == expression_end::result)
+        advanced_action(calc, action_kind::result_returned, '=', at, 0, result);
+    else
+        advanced_action(calc, action_kind::fault, 0, at, 0, 0.0, how, read);
     advanced_done(calc, read, at);
     listen(calc->listener, expression_ended<double>{how, result});
     return true;
@@ -72,7 +88,9 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
 {
     // Each operator is carried out the moment it leaves the stack; the
     // reading below lets none through that finds fewer than two operands.
-    auto emit = [calc](int32_t op) {
+    uint64_t at = 0;  // the place of the symbol being dealt with
+    auto emit = [calc, &at](int32_t op) {
+        advanced_action(calc, action_kind::operator_applied, op, at, op);
         listen(calc->listener, operator_emitted{op});
         operator_applied<double> applied{op, apply_result::done, {}};
         applied.how = apply_operator(&calc->operands, op, &applied.seen);
@@ -90,7 +108,7 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
                 return false;
             bool first = !calc->unfinished;
             calc->unfinished = true;
-            uint64_t at = reader_offset(calc->in);
+            at = reader_offset(calc->in);
             double number;
             scan_result got = scan_real(calc->in, &number, &calc->number_text);
             if (got == scan_result::end_of_input)
@@ -102,6 +120,8 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
                 return advanced_end(calc, calc->number_text, at, expression_end::wrong_symbol);
             }
             if (got == scan_result::value) {
+                advanced_action(calc, action_kind::operand_pushed, 0, at, 0, number,
+                                expression_end::result, calc->number_text);
                 listen(calc->listener, number_read<double>{number, 0});
                 stack_push(&calc->operands, number);
                 after_operand = true;
@@ -117,6 +137,7 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
                     return advanced_end(calc, read, at, expression_end::incomplete);
                 if (c != '(')
                     return advanced_end(calc, read, at, expression_end::wrong_symbol);
+                advanced_action(calc, action_kind::operator_pushed, '(', at);
                 convert_open(&calc->ops);
                 advanced_done(calc, read, at);
                 continue;
@@ -127,14 +148,17 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
             return false;
         char c = static_cast<char>(got);
         std::string_view read(&c, 1);
-        uint64_t at = reader_offset(calc->in) - 1;
+        at = reader_offset(calc->in) - 1;
         switch (c) {
         case ')':
             if (!convert_close(&calc->ops, emit))
                 return advanced_end(calc, read, at, expression_end::unmatched_close);
+            advanced_action(calc, action_kind::parentheses_removed, '(', at, '(');
             break;
         case '+': case '-': case '*': case '/':
-            convert_operator(&calc->ops, c, emit);
+            convert_let_out(&calc->ops, c, emit);
+            advanced_action(calc, action_kind::operator_pushed, c, at);
+            stack_push<int32_t>(&calc->ops, c);
             after_operand = false;
             break;
         case '=':
@@ -171,8 +195,11 @@ bool advanced_answer(advanced_calculator<Listener> *calc)
         listen(calc->listener, expression_ended<double>{expression_end::dropped, 0.0});
         return true;
     }
-    if (calc->unfinished && !calc->in->failed)
+    if (calc->unfinished && !calc->in->failed) {
+        advanced_action(calc, action_kind::fault, 0, reader_offset(calc->in), 0, 0.0,
+                        expression_end::incomplete);
         listen(calc->listener, expression_ended<double>{expression_end::incomplete, 0.0});
+    }
     return false;
 }
 

@@ -54,14 +54,13 @@ inline void listen(advanced_echo *echo, const expression_ended<double> &event)
         advanced_put_text(echo, text_advanced_result);
         writer_put_real(echo->out, event.result);
         break;
-    case expression_end::wrong_symbol: advanced_put_text(echo, text_wrong_symbol); break;
-    case expression_end::unmatched_close: advanced_put_text(echo, text_unmatched_close); break;
-    case expression_end::unclosed_open: advanced_put_text(echo, text_unclosed_open); break;
-    case expression_end::incomplete: advanced_put_text(echo, text_incomplete); break;
     case expression_end::dropped:
         writer_put_char(echo->out, '\n');  // the next prompt on a fresh line
         break;
-    default: break;
+    default:
+        if (text_id id = end_texts_of(static_cast<int>(event.how)).advanced; id != text_count)
+            advanced_put_text(echo, id);
+        break;
     }
 }
 

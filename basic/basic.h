@@ -1,7 +1,7 @@
 // The basic calculator: one expression of one-character operands up to
 // '#', its postfix form, and its value in 32-bit integers. Its run
 // (basic_calculator.h) reports events; its listeners show them: the echo
-// (basic_echo.h) and the tables of steps (basic_steps.h), which the front
+// (basic_echo.h) and the record of the steps (steps/step_record.h), which the front
 // (basic_front.cpp) adds when they are asked for.
 #pragma once
 
@@ -13,4 +13,4 @@
 // expression. With `steps`, the conversion and the evaluation go to it as
 // two tables; a malformed expression has only the first.
 int basic_run(reader *in, writer *out, console_session *session, const text_set *texts,
-              const step_sink *steps);
+              const steps_wanted *steps);

@@ -37,7 +37,18 @@ struct basic_conversion {
     Listener *listener;
     operator_stack ops;
     std::string *postfix;
+    uint64_t at;  // the place of the symbol being dealt with
 };
+
+// An action of the conversion, told before it is done.
+template <typename Listener>
+[[gnu::always_inline]] inline void basic_action(basic_conversion<Listener> *conv, action_kind kind,
+                                                int32_t symbol, int32_t taken = 0,
+                                                int32_t value = 0)
+{
+    listen(conv->listener, action_taken<int32_t>{kind, symbol, conv->at, &conv->ops, nullptr,
+                                                 taken, value, expression_end::result, {}});
+}
 
 // Acts on one symbol, white space aside. `want_operand` tells whether an
 // operand must come next (at the start, after an operator or a '('), or
@@ -54,9 +65,11 @@ basic_convert_symbol(basic_conversion<Listener> *conv, int c, bool first, bool *
         if (!*want_operand)
             return expression_end::wrong_symbol;
         if (c == '(') {
+            basic_action(conv, action_kind::operator_pushed, c);
             convert_open(&conv->ops);
             return expression_end::result;
         }
+        basic_action(conv, action_kind::operand_emitted, c, 0, basic_operand_value(static_cast<char>(c)));
         listen(conv->listener,
                number_read<int32_t>{basic_operand_value(static_cast<char>(c)), static_cast<char>(c)});
         *conv->postfix += static_cast<char>(c);
@@ -66,15 +79,25 @@ basic_convert_symbol(basic_conversion<Listener> *conv, int c, bool first, bool *
             return first ? expression_end::unmatched_parenthesis : expression_end::wrong_symbol;
         if (!convert_close(&conv->ops, emit))
             return expression_end::unmatched_parenthesis;
+        basic_action(conv, action_kind::parentheses_removed, '(', '(');
     } else if (is_arithmetic_operator(c)) {
         if (*want_operand)
             return expression_end::wrong_symbol;
-        convert_operator(&conv->ops, c, emit);
+        convert_let_out(&conv->ops, c, emit);
+        basic_action(conv, action_kind::operator_pushed, c);
+        stack_push(&conv->ops, c);
         *want_operand = true;
     } else {
         return expression_end::wrong_symbol;
     }
     return expression_end::result;
+}
+
+template <typename Listener>
+void basic_fault(basic_conversion<Listener> *conv, expression_end how, std::string_view read)
+{
+    listen(conv->listener, action_taken<int32_t>{action_kind::fault, 0, conv->at, &conv->ops,
+                                                 nullptr, 0, 0, how, read});
 }
 
 // Reads up to '#' or the end of input, and makes the postfix form in
@@ -85,11 +108,12 @@ template <typename Listener>
 expression_end basic_read_and_convert(reader *in, Listener *listener, std::string *postfix,
                                       bool *end_of_input)
 {
-    basic_conversion<Listener> conv{listener, {}, postfix};
+    basic_conversion<Listener> conv{listener, {}, postfix, 0};
     stack_init(&conv.ops);
     stack_releaser<int32_t> release{&conv.ops};
     stack_push<int32_t>(&conv.ops, bottom_mark);
     auto emit = [&conv](int32_t op) {
+        basic_action(&conv, action_kind::operator_emitted, op, op);
         listen(conv.listener, operator_emitted{op});
         *conv.postfix += static_cast<char>(op);
     };
@@ -100,9 +124,12 @@ expression_end basic_read_and_convert(reader *in, Listener *listener, std::strin
     while (how == expression_end::result && (c = reader_get(in)) != EOF && c != '#') {
         if (basic_is_space(c))
             continue;
+        conv.at = reader_offset(in) - 1;
         how = basic_convert_symbol(&conv, c, first, &want_operand, emit);
         first = false;
         char symbol = static_cast<char>(c);
+        if (how != expression_end::result)
+            basic_fault(&conv, how, {&symbol, 1});
         listen(listener, symbol_done<int32_t>{{&symbol, 1}, nullptr, &conv.ops, nullptr,
                                               reader_offset(in) - 1});
     }
@@ -110,11 +137,16 @@ expression_end basic_read_and_convert(reader *in, Listener *listener, std::strin
         while ((c = reader_get(in)) != EOF && c != '#') {
         }
     } else {
+        std::string_view mark = c == '#' ? "#" : "";
+        conv.at = reader_offset(in) - mark.size();
         if (want_operand)
             how = expression_end::incomplete;
         else if (!convert_finish(&conv.ops, emit))
             how = expression_end::unmatched_parenthesis;
-        std::string_view mark = c == '#' ? "#" : "";
+        if (how != expression_end::result)
+            basic_fault(&conv, how, mark);
+        else
+            basic_action(&conv, action_kind::end_met, bottom_mark);
         listen(listener, symbol_done<int32_t>{mark, nullptr, &conv.ops, nullptr,
                                               reader_offset(in) - mark.size()});
     }
@@ -134,16 +166,25 @@ apply_result basic_evaluate(Listener *listener, const std::string &postfix, int3
     for (size_t i = 0; r == apply_result::done && i < postfix.size(); i++) {
         char c = postfix[i];
         if (is_arithmetic_operator(c)) {
+            listen(listener, action_taken<int32_t>{action_kind::operator_evaluated, c, i, nullptr,
+                                                   &operands, 0, 0, expression_end::result, {}});
             operator_applied<int32_t> applied{c, apply_result::done, {}};
             r = applied.how = apply_operator(&operands, c, &applied.seen);
             listen(listener, applied);
         } else {
+            listen(listener, action_taken<int32_t>{action_kind::operand_pushed, c, i, nullptr,
+                                                   &operands, 0, basic_operand_value(c),
+                                                   expression_end::result, {}});
             stack_push(&operands, basic_operand_value(c));
         }
         listen(listener, symbol_done<int32_t>{{&postfix[i], 1}, nullptr, nullptr, &operands, i});
     }
     *result = 0;
     stack_get_top(&operands, result);
+    if (r == apply_result::done)
+        listen(listener, action_taken<int32_t>{action_kind::result_returned, 0, postfix.size(),
+                                               nullptr, &operands, 0, *result,
+                                               expression_end::result, {}});
     return r;
 }
 

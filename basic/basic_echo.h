@@ -37,12 +37,7 @@ inline void listen(basic_echo *echo, const operator_emitted &event)
 
 inline text_id basic_message(expression_end how)
 {
-    switch (how) {
-    case expression_end::wrong_symbol: return text_basic_wrong_symbol;
-    case expression_end::unmatched_parenthesis: return text_basic_parentheses;
-    case expression_end::division_by_zero: return text_division_by_zero;
-    default: return text_basic_incomplete;
-    }
+    return end_texts_of(static_cast<int>(how)).basic;
 }
 
 // A malformed expression has its message in place of the result line.

@@ -1,19 +1,25 @@
-// The basic calculator with its listeners: the echo, and the tables of
-// steps when they are asked for.
+// The basic calculator with its listeners: the echo, and the record of
+// the steps when they are asked for.
 #include "basic.h"
 
 #include "basic_calculator.h"
 #include "basic_echo.h"
-#include "basic_steps.h"
+#include "step_console.h"
+#include "step_record.h"
 
 int basic_run(reader *in, writer *out, console_session *session, const text_set *texts,
-              const step_sink *sink)
+              const steps_wanted *wanted)
 {
     basic_echo echo{session, out, texts};
-    if (sink == nullptr)
+    if (wanted == nullptr)
         return run_status(out, texts, basic_calculate(in, &echo));
-    basic_steps steps;
-    basic_steps_start(&steps, texts, sink);
-    listener_pair<basic_echo, basic_steps> both{&echo, &steps};
-    return run_status(out, texts, basic_calculate(in, &both));
+    console_steps shown;
+    console_steps_start(&shown, wanted, out, texts);
+    step_sink sink = console_step_sink(&shown);
+    step_recorder steps;
+    step_recorder_start(&steps, step_pass::conversion, true, in, &sink);
+    listener_pair<basic_echo, step_recorder> both{&echo, &steps};
+    run_end how = basic_calculate(in, &both);
+    console_steps_end(&shown);
+    return run_status(out, texts, how);
 }

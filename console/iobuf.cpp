@@ -11,6 +11,7 @@ void writer_init_fd(writer *w, int fd)
     w->used = 0;
     w->last = '\n';
     w->failed = false;
+    w->flushed = 0;
     w->fault_told = false;
 }
 
@@ -30,6 +31,7 @@ bool writer_flush(writer *w)
         else if (!platform_write(w->fd, w->buffer, w->used))
             w->failed = true;
     }
+    w->flushed += w->used;
     w->used = 0;
     return !w->failed;
 }

@@ -15,6 +15,7 @@ struct writer {
     size_t used;
     char last;            // the last byte before the buffer's, or '\n' at a line's start
     bool failed;          // a write went wrong; what follows is dropped
+    uint64_t flushed;     // bytes that have left the buffer
     bool fault_told;      // a fault was reported: one that follows is not
     char buffer[1 << 16];
 };
@@ -30,6 +31,12 @@ bool writer_flush(writer *w);
 inline bool writer_mid_line(const writer *w)
 {
     return (w->used > 0 ? w->buffer[w->used - 1] : w->last) != '\n';
+}
+
+// How many bytes have been written so far.
+inline uint64_t writer_written(const writer *w)
+{
+    return w->flushed + w->used;
 }
 
 // What is shown now ends its line without a byte of ours: a line typed at

@@ -3,7 +3,6 @@
 #include "line_editor.h"
 #include "platform.h"
 #include "session.h"
-#include "table_sink.h"
 
 #include <algorithm>
 #include <cctype>
@@ -128,23 +127,24 @@ int terminal_line_width()
 // What a run has set up, for the one place that ends it when memory runs
 // out.
 struct program_state {
-    std::unique_ptr<writer> out;
+    std::unique_ptr<writer> out;     // the transcript
+    std::unique_ptr<writer> tables;  // the tables of steps, when they go elsewhere
     std::unique_ptr<reader> in;
     console_session session;  // its editor, when it has one, is closed on the way out
 };
 
-// Reads the lines through the line editor when both streams are a
-// terminal. An editor that cannot be set up is done without, the
-// terminal's own line input still works; memory that runs out meanwhile
-// ends the run, as anywhere else.
+// Reads the lines through the line editor when standard input and output
+// are a terminal and the transcript goes to the latter. An editor that
+// cannot be set up is done without, the terminal's own line input still
+// works; memory that runs out meanwhile ends the run, as anywhere else.
 void open_input(program_state *state)
 {
     state->in.reset(new reader);
     console_session *session = &state->session;
     session_init(session, state->out.get());
     session->fd = 0;
-    bool at_terminal = platform_is_terminal(0) && platform_is_terminal(1);
-    if (at_terminal)
+    bool at_terminal = platform_is_terminal(0) && platform_is_terminal(state->out->fd);
+    if (at_terminal && state->out->fd == 1)
         session->editor = line_editor_open();
     session_use_source(session, session->editor != nullptr ? &editor_lines : &fd_lines,
                        at_terminal);
@@ -162,19 +162,33 @@ int run_program(program_state *state, text_encoding encoding, int argc, char **a
     state->out.reset(new writer);
     writer_init_fd(state->out.get(), 1);
     bool steps;
-    console_tables tables{state->out.get(), &texts, step_format::text, nullptr};
+    steps_wanted wanted{step_format::text, state->out.get(), nullptr};
     int status = handle_arguments(argc, argv, program, help, &texts, state->out.get(), &steps,
-                                  &tables.format);
+                                  &wanted.format);
     if (platform_is_terminal(1))
-        tables.line_width = terminal_line_width;
+        wanted.line_width = terminal_line_width;
     if (status < 0) {
+        if (steps)
+            texts_load_steps(&texts);
+        // Tab-separated tables have standard output to themselves, so that
+        // a file keeps them alone; the transcript is shown on standard
+        // error.
+        if (steps && wanted.format == step_format::tsv) {
+            writer_init_fd(state->out.get(), 2);
+            state->tables.reset(new writer);
+            writer_init_fd(state->tables.get(), 1);
+            wanted.out = state->tables.get();
+        }
         open_input(state);
-        step_sink sink = console_table_sink(&tables);
         status = run(state->in.get(), state->out.get(), &state->session, &texts,
-                     steps ? &sink : nullptr);
+                     steps ? &wanted : nullptr);
         line_editor_close(state->session.editor);
         state->session.editor = nullptr;
         session_end(&state->session);
+    }
+    if (state->tables != nullptr) {
+        writer_flush(state->out.get());
+        status = output_finish(state->tables.get(), status, &texts);
     }
     return output_finish(state->out.get(), status, &texts);
 }
@@ -231,6 +245,8 @@ int program_main(int argc, char **argv, const char *program, text_id help, calcu
         return run_program(&state, encoding, argc, argv, program, help, run);
     } catch (const std::bad_alloc &) {
         line_editor_close(state.session.editor);
+        if (state.tables != nullptr)
+            writer_flush(state.tables.get());
         return report_out_of_memory(state.out.get(), encoding);
     }
 }

@@ -11,7 +11,6 @@
 #include "events.h"
 #include "iobuf.h"
 #include "session.h"
-#include "step_table.h"
 #include "texts.h"
 
 #include <string_view>
@@ -21,11 +20,27 @@
 // the output so far.
 int run_status(writer *out, const text_set *texts, run_end how);
 
+// The width of a text table's lines on a pipe or in a file.
+constexpr int step_line_width = 79;
+
+// How --steps shows the tables.
+enum class step_format { text, tsv, markdown };
+
+// What --steps asks for: the tables' format, where they go (with tsv,
+// standard output, while the transcript goes to standard error; else with
+// the transcript), and for text, the width of a line, asked before each
+// table (null: step_line_width).
+struct steps_wanted {
+    step_format format;
+    writer *out;
+    int (*line_width)();
+};
+
 // A calculator reading `in` and writing `out`, its prompts through
-// `session`, its tables of steps to `steps` when they are asked for (else
-// null); returns its exit status.
+// `session`, its tables of steps as `steps` asks when they are asked for
+// (else null); returns its exit status.
 using calculator_run = int(reader *in, writer *out, console_session *session,
-                           const text_set *texts, const step_sink *steps);
+                           const text_set *texts, const steps_wanted *steps);
 
 // Takes --help or -h (with the text `help`), --version or -V,
 // --steps[=FORMAT] and "--"; any other argument is a usage error, status 2.

@@ -39,15 +39,17 @@ const char *const utf8_texts[text_count] = {
     "\n"
     "  -h, --help     显示本帮助并退出\n"
     "  -V, --version  显示版本并退出\n"
-    "      --steps    输出之后，再列表显示转换和求值的每一步\n"
+    "      --steps    输出之后，再按教科书的表格列出转换和求值的每一步操作，\n"
+    "                 栈为操作之前的样子\n"
     "      --steps=格式\n"
     "                 同上，表格为所给的格式：text 是对齐的文本（默认；在终端上\n"
-    "                 与终端同宽，放不下的格子折行），tsv 以制表符分隔（可粘贴到\n"
-    "                 电子表格），markdown 是 Markdown 表格。\n"
-    "                 例如求值过程中的一行（→ 为制表符）：\n"
-    "                   text      4     -     4-2=2    6 2\n"
-    "                   tsv       4→-→4-2=2→6 2\n"
-    "                   markdown  | 4 | - | 4-2=2 | 6 2 |\n"
+    "                 与终端同宽，放不下的格子折行）；tsv 以制表符分隔（可粘贴到\n"
+    "                 电子表格），标准输出只有表格，其余输出改到标准错误；\n"
+    "                 markdown 是一份 Markdown 文档，其余输出在代码块中。\n"
+    "                 例如 3*(7-2)# 求值过程的第 4 步（→ 为制表符）：\n"
+    "                   text      4     3 7 2     -*        运算 7-2=5\n"
+    "                   tsv       4→3 7 2→-*→运算 7-2=5\n"
+    "                   markdown  | 4 | 3 7 2 | -\\* | 运算 7-2=5 |\n"
     "\n"
     "在终端上按 Ctrl-C 结束程序。\n"
     "\n"
@@ -60,15 +62,17 @@ const char *const utf8_texts[text_count] = {
     "\n"
     "  -h, --help     显示本帮助并退出\n"
     "  -V, --version  显示版本并退出\n"
-    "      --steps    每个算式之后，列表显示每一步的运算符栈和运算数栈\n"
+    "      --steps    每个算式之后，按教科书的表格列出每一步操作，运算符栈和\n"
+    "                 运算数栈为操作之前的样子\n"
     "      --steps=格式\n"
     "                 同上，表格为所给的格式：text 是对齐的文本（默认；在终端上\n"
-    "                 与终端同宽，放不下的格子折行），tsv 以制表符分隔（可粘贴到\n"
-    "                 电子表格），markdown 是 Markdown 表格。\n"
-    "                 例如其中一行（→ 为制表符）：\n"
-    "                   text      7     )     4-2=2          # +       6 2\n"
-    "                   tsv       7→)→4-2=2→# +→6 2\n"
-    "                   markdown  | 7 | ) | 4-2=2 | # + | 6 2 |\n"
+    "                 与终端同宽，放不下的格子折行）；tsv 以制表符分隔（可粘贴到\n"
+    "                 电子表格），标准输出只有表格，其余输出改到标准错误；\n"
+    "                 markdown 是一份 Markdown 文档，其余输出在代码块中。\n"
+    "                 例如 3*(7-2)= 的第 7 步（→ 为制表符）：\n"
+    "                   text      7     # * ( -   3 7 2     )=  - 出栈，运算 7-2=5\n"
+    "                   tsv       7→# * ( -→3 7 2→)=→- 出栈，运算 7-2=5\n"
+    "                   markdown  | 7 | # * ( - | 3 7 2 | )= | - 出栈，运算 7-2=5 |\n"
     "\n"
     "在终端上编辑行时（UTF-8 区域设置），Ctrl-C 放弃正在输入的算术式，\n"
     "在刚提示的空行上按则结束程序；Ctrl-D 在空行上结束输入。\n"
@@ -80,13 +84,25 @@ const char *const utf8_texts[text_count] = {
     "转换过程：",
     "求值过程：",
     "步骤",
-    "读入",
-    "出栈",
-    "出栈运算",
-    "运算",
     "运算符栈",
     "运算数栈",
     "后缀式",
+    "输入字符",
+    "后缀式中未读部分",
+    "主要操作",
+    "%s 入运算数栈",
+    "%s 输出到后缀式",
+    "%s 入运算符栈",
+    "%s 出栈，运算 %s",
+    "%s 出栈，输出到后缀式",
+    "运算 %s",
+    "( 出栈，消去一对括号",
+    "# 遇栈底 #，转换完成",
+    "输入结束，转换完成",
+    "返回结果 %s",
+    "第 %s 个字符 %s：%s",
+    "输入结束：%s",
+    "%s：%s",
     "结果为：",
     "没有 ( 与 ) 对应",
     "符号输入错误",
@@ -97,6 +113,7 @@ const char *const utf8_texts[text_count] = {
     "输入结束",
     "其余步骤从略：",
     "…",
+    "\xE2\x8F\x8E",  // U+23CE, which GBK lacks: see texts_load
     "运算数只能是一位数字（0 至 9），两个数字之间要有运算符。",
     "“%s”是全角字符，请改用半角的 %s（切换到英文输入再输入）。",
     "本计算器的算术式以 %s 结尾，请把“%s”换成 %s。",
@@ -180,6 +197,16 @@ int report_out_of_memory(writer *out, text_encoding encoding)
 void texts_load(text_set *texts, text_encoding encoding)
 {
     for (int id = 0; id < text_count; id++)
-        texts->text[id] = encode_text(utf8_texts[id], encoding);
+        if (id < text_steps_conversion || id > text_steps_line_break)
+            texts->text[id] = encode_text(utf8_texts[id], encoding);
     texts->encoding = encoding;
+}
+
+void texts_load_steps(text_set *texts)
+{
+    for (int id = text_steps_conversion; id <= text_steps_line_break; id++)
+        texts->text[id] = encode_text(utf8_texts[id], texts->encoding);
+    // GBK has no return symbol; an arrow down and left stands in for it.
+    if (texts->encoding == text_encoding::gbk)
+        texts->text[text_steps_line_break] = encode_text("↙", texts->encoding);
 }

@@ -37,13 +37,25 @@ enum text_id {
     text_steps_conversion,   // the titles and headings of the tables of steps
     text_steps_evaluation,
     text_steps_step,
-    text_steps_read,
-    text_steps_popped,
-    text_steps_popped_applied,
-    text_steps_operation,
     text_steps_operator_stack,
     text_steps_operand_stack,
     text_steps_postfix,
+    text_steps_input,
+    text_steps_unread,
+    text_steps_action,
+    text_words_operand_pushed,  // the words of each action; "%s": a symbol, an operation
+    text_words_operand_emitted,
+    text_words_operator_pushed,
+    text_words_operator_applied,
+    text_words_operator_emitted,
+    text_words_operator_evaluated,
+    text_words_parentheses_removed,
+    text_words_end_met,
+    text_words_end_of_input,
+    text_words_result_returned,
+    text_words_fault,           // "%s": the place, what stands there, why
+    text_words_fault_at_end,    // "%s": why
+    text_words_fault_operation, // "%s": the operation, why
     text_steps_result,       // then the result in its shortest form
     text_steps_unmatched,
     text_steps_wrong_symbol,
@@ -54,6 +66,7 @@ enum text_id {
     text_steps_end_of_input,
     text_steps_left_out,     // then how many rows were left out
     text_steps_ellipsis,
+    text_steps_line_break,   // a line break in the input, in one character
     // Why an expression went wrong (console/faults.h), each one sentence;
     // "%s" as each says.
     text_why_second_digit,
@@ -79,6 +92,30 @@ enum text_id {
     text_count
 };
 
+// How an expression ended, in words, in each place it is told: the basic
+// calculator's line, the advanced calculator's, and the line under a table
+// of steps (text_count where there is none). The one table of them.
+struct end_texts {
+    text_id basic, advanced, steps;
+};
+
+inline end_texts end_texts_of(int how)
+{
+    // In the order of expression_end (core/events.h).
+    constexpr end_texts table[] = {
+        {text_basic_result, text_advanced_result, text_steps_result},
+        {text_division_by_zero, text_count, text_steps_division_by_zero},
+        {text_basic_wrong_symbol, text_wrong_symbol, text_steps_wrong_symbol},
+        {text_basic_parentheses, text_unmatched_close, text_steps_unmatched},
+        {text_basic_parentheses, text_unclosed_open, text_steps_unclosed},
+        {text_basic_parentheses, text_unmatched_close, text_steps_parentheses},
+        {text_basic_incomplete, text_incomplete, text_steps_incomplete},
+        {text_count, text_count, text_count},
+    };
+    return table[how];
+}
+
+
 // The full-width characters a Chinese input method types in place of the
 // calculators' own, and what to type instead; ends with a null `full`.
 struct full_width_pair {
@@ -96,7 +133,11 @@ struct text_set {
     text_encoding encoding;
 };
 
+// The texts, but for those of the tables of steps (text_steps_conversion
+// to text_steps_line_break), which cost a run without --steps nothing:
+// texts_load_steps loads them.
 void texts_load(text_set *texts, text_encoding encoding);
+void texts_load_steps(text_set *texts);
 
 // Flushes `out` and returns `status`, or 1 after saying on standard error
 // that the output could not be written, unless a fault was reported

@@ -50,16 +50,24 @@ inline void convert_open(operator_stack *ops)
     stack_push<int32_t>(ops, '(');
 }
 
-// Every waiting operator of the same or a higher rank leaves before c enters.
-// Made inline where it is used, whatever the compiler weighs: a call for
-// each operator costs a calculator more than its own work on it.
+// Every waiting operator of the same or a higher rank leaves before c
+// enters (convert_operator); a caller that tells the push on its own lets
+// them out first, then pushes. Made inline where it is used, whatever the
+// compiler weighs: a call for each operator costs a calculator more than
+// its own work on it.
 template <typename Emit>
-[[gnu::always_inline]] inline void convert_operator(operator_stack *ops, int32_t c, Emit &&emit)
+[[gnu::always_inline]] inline void convert_let_out(operator_stack *ops, int32_t c, Emit &&emit)
 {
     for (int32_t top = convert_look(ops);
          is_arithmetic_operator(top) && operator_rank(top) >= operator_rank(c);
          top = convert_look(ops))
         convert_emit_top(ops, emit);
+}
+
+template <typename Emit>
+[[gnu::always_inline]] inline void convert_operator(operator_stack *ops, int32_t c, Emit &&emit)
+{
+    convert_let_out(ops, c, emit);
     stack_push(ops, c);
 }
 

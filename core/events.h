@@ -97,6 +97,41 @@ struct symbol_done {
     uint64_t at;
 };
 
+// One action of the operator-precedence algorithm, as a textbook's table
+// has a row for it.
+enum class action_kind : uint8_t {
+    operand_pushed,       // onto the operand stack
+    operand_emitted,      // to the postfix form
+    operator_pushed,      // onto the operator stack, a '(' too
+    operator_applied,     // off the operator stack and carried out at once
+    operator_emitted,     // off the operator stack to the postfix form
+    operator_evaluated,   // read from the postfix form and carried out
+    parentheses_removed,  // a ')' meets its '(', which leaves the stack
+    end_met,              // the end mark meets the bottom '#': the postfix form is whole
+    result_returned,      // the operand stack's top is the value
+    fault,                // the expression stops here: `fault` says why
+};
+
+// An action, told before it is done, with the stacks as they stand then;
+// either may be null where a pass has no such stack. An operator is carried
+// out or emitted as it leaves the stack, and a '(' is removed once it has
+// left: `taken` is the entry that has just left the operator stack for
+// this action (its top before it), or 0. `at` is the place of the current
+// symbol's first byte: in the input (a reader's offset), or in the postfix
+// form in an evaluation; `read` is its text, for a fault.
+template <typename T>
+struct action_taken {
+    action_kind kind;
+    int32_t symbol;  // the operator or parenthesis acted on, or the end mark
+    uint64_t at;
+    const operator_stack *ops;
+    const link_stack<T> *operands;
+    int32_t taken;
+    T value;                // an operand's
+    expression_end fault;   // for a fault
+    std::string_view read;  // for a fault: what was read there, maybe nothing
+};
+
 // The conversion to postfix order is over: `how` is `result` when the
 // whole postfix form was made, and `end_of_input` tells that the input
 // ended the expression where a mark would have.

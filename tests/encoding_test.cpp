@@ -47,9 +47,14 @@ TEST(Encoding, EveryTextInGbkMatchesTheCLibrary)
     text_set utf8, gbk;
     texts_load(&utf8, text_encoding::utf8);
     texts_load(&gbk, text_encoding::gbk);
+    texts_load_steps(&utf8);
+    texts_load_steps(&gbk);
     for (int id = 0; id < text_count; id++) {
         const char *source = text_utf8(static_cast<text_id>(id));
         EXPECT_EQ(text_get(&utf8, static_cast<text_id>(id)), source);
+        // GBK lacks the return symbol: an arrow stands in for it
+        if (id == text_steps_line_break)
+            source = "↙";
         EXPECT_EQ(text_get(&gbk, static_cast<text_id>(id)), iconv_to_gbk(source)) << source;
     }
 }

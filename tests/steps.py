@@ -23,9 +23,9 @@ from advanced_terminal import LABEL, Terminal
 
 BASIC, ADVANCED = sys.argv[1:3] if __name__ == "__main__" else (None, None)
 
-CONVERSION = "转换过程：\n步骤  读入  出栈  运算符栈  后缀式\n"
-EVALUATION = "求值过程：\n步骤  读入  运算  运算数栈\n"
-ADVANCED_HEAD = "步骤  读入  出栈运算  运算符栈  运算数栈\n"
+CONVERSION = "转换过程：\n步骤  运算符栈  后缀式  输入字符  主要操作\n"
+EVALUATION = "求值过程：\n步骤  运算数栈  后缀式中未读部分  主要操作\n"
+ADVANCED_HEAD = "步骤  运算符栈  运算数栈  输入字符  主要操作\n"
 
 
 def lines(*rows):
@@ -34,6 +34,13 @@ def lines(*rows):
 
 def run(program, stdin, locale=transcript.UTF8_LOCALE, steps="--steps"):
     return transcript.run(program, stdin, locale=locale, args=[steps])
+
+
+def run_both(program, stdin, steps, locale=transcript.UTF8_LOCALE):
+    """Standard output, standard error and exit status."""
+    done = subprocess.run(transcript.WRAPPER + [program, steps], input=stdin, capture_output=True,
+                          env=transcript.environment(locale), timeout=120)
+    return done.stdout, done.stderr, done.returncode
 
 
 def run_at_terminal(program, stdin, columns, steps="--steps", env=None):
@@ -60,124 +67,153 @@ def run_at_terminal(program, stdin, columns, steps="--steps", env=None):
     return out.replace(b"\r\n", b"\n"), process.wait(timeout=120)
 
 
+# The textbook's tables: a row for each action, the stacks before it.
 WORKED_BASIC = ("642-3*+93/+\n结果为：15\n\n" + lines(
     "转换过程：",
-    "步骤  读入  出栈  运算符栈  后缀式",
-    "1     6           #         6",
-    "2     +           # +       6",
-    "3     (           # + (     6",
-    "4     4           # + (     6 4",
-    "5     -           # + ( -   6 4",
-    "6     2           # + ( -   6 4 2",
-    "7     )     -     # +       6 4 2 -",
-    "8     *           # + *     6 4 2 -",
-    "9     3           # + *     6 4 2 - 3",
-    "10    +     * +   # +       6 4 2 - 3 * +",
-    "11    9           # +       6 4 2 - 3 * + 9",
-    "12    /           # + /     6 4 2 - 3 * + 9",
-    "13    3           # + /     6 4 2 - 3 * + 9 3",
-    "14    #     / +   #         6 4 2 - 3 * + 9 3 / +",
+    "步骤  运算符栈  后缀式                 输入字符        主要操作",
+    "1     #                                6+(4-2)*3+9/3#  6 输出到后缀式",
+    "2     #         6                      +(4-2)*3+9/3#   + 入运算符栈",
+    "3     # +       6                      (4-2)*3+9/3#    ( 入运算符栈",
+    "4     # + (     6                      4-2)*3+9/3#     4 输出到后缀式",
+    "5     # + (     6 4                    -2)*3+9/3#      - 入运算符栈",
+    "6     # + ( -   6 4                    2)*3+9/3#       2 输出到后缀式",
+    "7     # + ( -   6 4 2                  )*3+9/3#        - 出栈，输出到后缀式",
+    "8     # + (     6 4 2 -                )*3+9/3#        ( 出栈，消去一对括号",
+    "9     # +       6 4 2 -                *3+9/3#         * 入运算符栈",
+    "10    # + *     6 4 2 -                3+9/3#          3 输出到后缀式",
+    "11    # + *     6 4 2 - 3              +9/3#           * 出栈，输出到后缀式",
+    "12    # +       6 4 2 - 3 *            +9/3#           + 出栈，输出到后缀式",
+    "13    #         6 4 2 - 3 * +          +9/3#           + 入运算符栈",
+    "14    # +       6 4 2 - 3 * +          9/3#            9 输出到后缀式",
+    "15    # +       6 4 2 - 3 * + 9        /3#             / 入运算符栈",
+    "16    # + /     6 4 2 - 3 * + 9        3#              3 输出到后缀式",
+    "17    # + /     6 4 2 - 3 * + 9 3      #               / 出栈，输出到后缀式",
+    "18    # +       6 4 2 - 3 * + 9 3 /    #               + 出栈，输出到后缀式",
+    "19    #         6 4 2 - 3 * + 9 3 / +  #               # 遇栈底 #，转换完成",
     "",
     "求值过程：",
-    "步骤  读入  运算     运算数栈",
-    "1     6              6",
-    "2     4              6 4",
-    "3     2              6 4 2",
-    "4     -     4-2=2    6 2",
-    "5     3              6 2 3",
-    "6     *     2*3=6    6 6",
-    "7     +     6+6=12   12",
-    "8     9              12 9",
-    "9     3              12 9 3",
-    "10    /     9/3=3    12 3",
-    "11    +     12+3=15  15",
+    "步骤  运算数栈  后缀式中未读部分  主要操作",
+    "1               642-3*+93/+       6 入运算数栈",
+    "2     6         42-3*+93/+        4 入运算数栈",
+    "3     6 4       2-3*+93/+         2 入运算数栈",
+    "4     6 4 2     -3*+93/+          运算 4-2=2",
+    "5     6 2       3*+93/+           3 入运算数栈",
+    "6     6 2 3     *+93/+            运算 2*3=6",
+    "7     6 6       +93/+             运算 6+6=12",
+    "8     12        93/+              9 入运算数栈",
+    "9     12 9      3/+               3 入运算数栈",
+    "10    12 9 3    /+                运算 9/3=3",
+    "11    12 3      +                 运算 12+3=15",
+    "12    15                          返回结果 15",
     "      结果为：15"))
 
 WORKED_ADVANCED = adv.session(
     adv.result(" 6.000000 4.000000 2.000000 - 3.000000 * + 9.000000 3.000000 / +",
                "15.000000") + "\n\n" + lines(
-        "步骤  读入  出栈运算       运算符栈  运算数栈",
-        "1     6                    #         6",
-        "2     +                    # +       6",
-        "3     (                    # + (     6",
-        "4     4                    # + (     6 4",
-        "5     -                    # + ( -   6 4",
-        "6     2                    # + ( -   6 4 2",
-        "7     )     4-2=2          # +       6 2",
-        "8     *                    # + *     6 2",
-        "9     3                    # + *     6 2 3",
-        "10    +     2*3=6 6+6=12   # +       12",
-        "11    9                    # +       12 9",
-        "12    /                    # + /     12 9",
-        "13    3                    # + /     12 9 3",
-        "14    =     9/3=3 12+3=15  #         15",
+        "步骤  运算符栈  运算数栈  输入字符        主要操作",
+        "1     #                   6+(4-2)*3+9/3=  6 入运算数栈",
+        "2     #         6         +(4-2)*3+9/3=   + 入运算符栈",
+        "3     # +       6         (4-2)*3+9/3=    ( 入运算符栈",
+        "4     # + (     6         4-2)*3+9/3=     4 入运算数栈",
+        "5     # + (     6 4       -2)*3+9/3=      - 入运算符栈",
+        "6     # + ( -   6 4       2)*3+9/3=       2 入运算数栈",
+        "7     # + ( -   6 4 2     )*3+9/3=        - 出栈，运算 4-2=2",
+        "8     # + (     6 2       )*3+9/3=        ( 出栈，消去一对括号",
+        "9     # +       6 2       *3+9/3=         * 入运算符栈",
+        "10    # + *     6 2       3+9/3=          3 入运算数栈",
+        "11    # + *     6 2 3     +9/3=           * 出栈，运算 2*3=6",
+        "12    # +       6 6       +9/3=           + 出栈，运算 6+6=12",
+        "13    #         12        +9/3=           + 入运算符栈",
+        "14    # +       12        9/3=            9 入运算数栈",
+        "15    # +       12 9      /3=             / 入运算符栈",
+        "16    # + /     12 9      3=              3 入运算数栈",
+        "17    # + /     12 9 3    =               / 出栈，运算 9/3=3",
+        "18    # +       12 3      =               + 出栈，运算 12+3=15",
+        "19    #         15        =               返回结果 15",
         "      结果为：15"))
+
+# The textbook's own example (its '#' is the advanced calculator's '='),
+# in both calculators: the stacks and what is still to be read.
+TEXTBOOK_ONE_PASS = [
+    ("#", "", "3*(7-2)="), ("#", "3", "*(7-2)="), ("# *", "3", "(7-2)="),
+    ("# * (", "3", "7-2)="), ("# * (", "3 7", "-2)="), ("# * ( -", "3 7", "2)="),
+    ("# * ( -", "3 7 2", ")="), ("# * (", "3 5", ")="), ("# *", "3 5", "="), ("#", "15", "="),
+]
 
 # (input, exit status, what follows the normal output)
 BASIC_CASES = [
     # a malformed expression has the table of its conversion alone, and it
-    # ends with the fault
+    # ends with the fault: where, and what stands there
     (b"(1+2", 1, "12+\n错误：括号不匹配\n\n" + CONVERSION + lines(
-        "1     (           # (",
-        "2     1           # (       1",
-        "3     +           # ( +     1",
-        "4     2           # ( +     1 2",
-        "5           +     # (       1 2 +",
+        "1     #                 (1+2      ( 入运算符栈",
+        "2     # (               1+2       1 输出到后缀式",
+        "3     # (       1       +2        + 入运算符栈",
+        "4     # ( +     1       2         2 输出到后缀式",
+        "5     # ( +     1 2               + 出栈，输出到后缀式",
+        "6     # (       1 2 +             输入结束：括号不匹配",
         "      括号不匹配")),
     (b"1+2)*3#", 1, "12+\n错误：括号不匹配\n\n" + CONVERSION + lines(
-        "1     1           #         1",
-        "2     +           # +       1",
-        "3     2           # +       1 2",
-        "4     )     +     #         1 2 +",
+        "1     #                 1+2)*3#   1 输出到后缀式",
+        "2     #         1       +2)*3#    + 入运算符栈",
+        "3     # +       1       2)*3#     2 输出到后缀式",
+        "4     # +       1 2     )*3#      + 出栈，输出到后缀式",
+        "5     #         1 2 +   )*3#      第 4 个字符 )：括号不匹配",
         "      括号不匹配")),
     (b"1++2#", 1, "1\n错误：符号输入错误\n\n" + CONVERSION + lines(
-        "1     1           #         1",
-        "2     +           # +       1",
-        "3     +           # +       1",
+        "1     #                 1++2#     1 输出到后缀式",
+        "2     #         1       ++2#      + 入运算符栈",
+        "3     # +       1       +2#       第 3 个字符 +：符号输入错误",
         "      符号输入错误")),
     # characters that are not graphic stand as escapes
     (b"1+\x01#", 1, "1\n错误：符号输入错误\n\n" + CONVERSION + lines(
-        "1     1           #         1",
-        "2     +           # +       1",
-        "3     \\x01        # +       1",
+        "1     #                 1+\\x01#   1 输出到后缀式",
+        "2     #         1       +\\x01#    + 入运算符栈",
+        "3     # +       1       \\x01#     第 3 个字符 \\x01：符号输入错误",
         "      符号输入错误")),
     (b"5+#", 1, "5\n错误：算术式不完整\n\n" + CONVERSION + lines(
-        "1     5           #         5",
-        "2     +           # +       5",
-        "3     #           # +       5",
+        "1     #                 5+#       5 输出到后缀式",
+        "2     #         5       +#        + 入运算符栈",
+        "3     # +       5       #         第 3 个字符 #：算术式不完整",
         "      算术式不完整")),
     (b"5+", 1, "5\n错误：算术式不完整\n\n" + CONVERSION + lines(
-        "1     5           #         5",
-        "2     +           # +       5",
+        "1     #                 5+        5 输出到后缀式",
+        "2     #         5       +         + 入运算符栈",
+        "3     # +       5                 输入结束：算术式不完整",
         "      算术式不完整")),
-    (b"#", 1, "\n错误：算术式不完整\n\n" + CONVERSION + lines("1     #           #",
-                                                        "      算术式不完整")),
-    (b"", 1, "\n错误：算术式不完整\n\n" + CONVERSION + lines("      算术式不完整")),
+    (b"#", 1, "\n错误：算术式不完整\n\n" + CONVERSION + lines(
+        "1     #                 #         第 1 个字符 #：算术式不完整",
+        "      算术式不完整")),
+    (b"", 1, "\n错误：算术式不完整\n\n" + CONVERSION + lines(
+        "1     #                           输入结束：算术式不完整",
+        "      算术式不完整")),
     (b"1/0#", 1, "10/\n错误：除数不能为零\n\n" + CONVERSION + lines(
-        "1     1           #         1",
-        "2     /           # /       1",
-        "3     0           # /       1 0",
-        "4     #     /     #         1 0 /",
+        "1     #                 1/0#      1 输出到后缀式",
+        "2     #         1       /0#       / 入运算符栈",
+        "3     # /       1       0#        0 输出到后缀式",
+        "4     # /       1 0     #         / 出栈，输出到后缀式",
+        "5     #         1 0 /   #         # 遇栈底 #，转换完成",
         "",
         "求值过程：",
-        "步骤  读入  运算  运算数栈",
-        "1     1           1",
-        "2     0           1 0",
-        "3     /     1/0",
+        "步骤  运算数栈  后缀式中未读部分  主要操作",
+        "1               10/               1 入运算数栈",
+        "2     1         0/                0 入运算数栈",
+        "3     1 0       /                 1/0：除数不能为零",
         "      除数不能为零")),
-    # white space has no row; the end of input pops as '#' does
+    # white space has no row, and a line break in the input is one mark;
+    # the end of input ends the conversion as '#' does
     (b"1 +\n2", 0, "12+\n结果为：3\n\n" + CONVERSION + lines(
-        "1     1           #         1",
-        "2     +           # +       1",
-        "3     2           # +       1 2",
-        "4           +     #         1 2 +",
-        "      输入结束",
+        "1     #                 1 +⏎2     1 输出到后缀式",
+        "2     #         1       +⏎2       + 入运算符栈",
+        "3     # +       1       2         2 输出到后缀式",
+        "4     # +       1 2               + 出栈，输出到后缀式",
+        "5     #         1 2 +             输入结束，转换完成",
         "",
         "求值过程：",
-        "步骤  读入  运算   运算数栈",
-        "1     1            1",
-        "2     2            1 2",
-        "3     +     1+2=3  3",
+        "步骤  运算数栈  后缀式中未读部分  主要操作",
+        "1               12+               1 入运算数栈",
+        "2     1         2+                2 入运算数栈",
+        "3     1 2       +                 运算 1+2=3",
+        "4     3                           返回结果 3",
         "      结果为：3")),
 ]
 
@@ -185,99 +221,77 @@ BASIC_CASES = [
 # starts afresh
 ADVANCED_CASES = [
     (b"(1+2=", " 1.000000 2.000000 +" + adv.UNCLOSED + "\n" + ADVANCED_HEAD + lines(
-        "1     (               # (",
-        "2     1               # (       1",
-        "3     +               # ( +     1",
-        "4     2               # ( +     1 2",
-        "5     =     1+2=3     # (       3",
+        "1     #                   (1+2=     ( 入运算符栈",
+        "2     # (                 1+2=      1 入运算数栈",
+        "3     # (       1         +2=       + 入运算符栈",
+        "4     # ( +     1         2=        2 入运算数栈",
+        "5     # ( +     1 2       =         + 出栈，运算 1+2=3",
+        "6     # (       3         =         第 5 个字符 =：没有 ) 与 ( 对应",
         "      没有 ) 与 ( 对应")),
     (b"1+2)=", " 1.000000 2.000000 +" + adv.UNMATCHED + "\n" + ADVANCED_HEAD + lines(
-        "1     1               #         1",
-        "2     +               # +       1",
-        "3     2               # +       1 2",
-        "4     )     1+2=3     #         3",
+        "1     #                   1+2)      1 入运算数栈",
+        "2     #         1         +2)       + 入运算符栈",
+        "3     # +       1         2)        2 入运算数栈",
+        "4     # +       1 2       )         + 出栈，运算 1+2=3",
+        "5     #         3         )         第 4 个字符 )：没有 ( 与 ) 对应",
         "      没有 ( 与 ) 对应")),
     (b"2^3=", " 2.000000" + adv.WRONG + "\n" + ADVANCED_HEAD + lines(
-        "1     2               #         2",
-        "2     ^               #         2",
+        "1     #                   2^        2 入运算数栈",
+        "2     #         2         ^         第 2 个字符 ^：符号输入错误",
         "      符号输入错误")),
     (b"5+=", " 5.000000" + adv.INCOMPLETE + "\n" + ADVANCED_HEAD + lines(
-        "1     5               #         5",
-        "2     +               # +       5",
-        "3     =               # +       5",
+        "1     #                   5+=       5 入运算数栈",
+        "2     #         5         +=        + 入运算符栈",
+        "3     # +       5         =         第 3 个字符 =：算术式不完整",
         "      算术式不完整")),
     (b"=", adv.INCOMPLETE + "\n" + ADVANCED_HEAD + lines(
-        "1     =               #",
+        "1     #                   =         第 1 个字符 =：算术式不完整",
         "      算术式不完整")),
-    # numbers in their shortest form
+    # numbers in their shortest form; the input as it was typed
     (b"-2.5e300*4e8-1e308/0.5=", adv.result(
         " -" + str(int(2.5e300)) + ".000000 400000000.000000 * " + str(int(1e308)) +
         ".000000 0.500000 / -", "-inf") + "\n\n" + lines(
-        "步骤  读入       出栈运算                      运算符栈  运算数栈",
-        "1     -2.5e+300                                #         -2.5e+300",
-        "2     *                                        # *       -2.5e+300",
-        "3     4e+08                                    # *       -2.5e+300 4e+08",
-        "4     -          -2.5e+300*4e+08=-inf          # -       -inf",
-        "5     1e+308                                   # -       -inf 1e+308",
-        "6     /                                        # - /     -inf 1e+308",
-        "7     0.5                                      # - /     -inf 1e+308 0.5",
-        "8     =          1e+308/0.5=inf -inf-inf=-inf  #         -inf",
+        "步骤  运算符栈  运算数栈         输入字符                主要操作",
+        "1     #                          -2.5e300*4e8-1e308/0.…  -2.5e+300 入运算数栈",
+        "2     #         -2.5e+300        *4e8-1e308/0.5=         * 入运算符栈",
+        "3     # *       -2.5e+300        4e8-1e308/0.5=          4e+08 入运算数栈",
+        "4     # *       -2.5e+300 4e+08  -1e308/0.5=             * 出栈，运算",
+        "                                                         -2.5e+300*4e+08=-inf",
+        "5     #         -inf             -1e308/0.5=             - 入运算符栈",
+        "6     # -       -inf             1e308/0.5=              1e+308 入运算数栈",
+        "7     # -       -inf 1e+308      /0.5=                   / 入运算符栈",
+        "8     # - /     -inf 1e+308      0.5=                    0.5 入运算数栈",
+        "9     # - /     -inf 1e+308 0.5  =                       / 出栈，运算",
+        "                                                         1e+308/0.5=inf",
+        "10    # -       -inf inf         =                       - 出栈，运算",
+        "                                                         -inf-inf=-inf",
+        "11    #         -inf             =                       返回结果 -inf",
         "      结果为：-inf")),
 ]
 
 
-# The cells of the worked example, for the other formats.
-WORKED_BASIC_CELLS = [
-    ("步骤", "读入", "出栈", "运算符栈", "后缀式"),
-    ("1", "6", "", "#", "6"),
-    ("2", "+", "", "# +", "6"),
-    ("3", "(", "", "# + (", "6"),
-    ("4", "4", "", "# + (", "6 4"),
-    ("5", "-", "", "# + ( -", "6 4"),
-    ("6", "2", "", "# + ( -", "6 4 2"),
-    ("7", ")", "-", "# +", "6 4 2 -"),
-    ("8", "*", "", "# + *", "6 4 2 -"),
-    ("9", "3", "", "# + *", "6 4 2 - 3"),
-    ("10", "+", "* +", "# +", "6 4 2 - 3 * +"),
-    ("11", "9", "", "# +", "6 4 2 - 3 * + 9"),
-    ("12", "/", "", "# + /", "6 4 2 - 3 * + 9"),
-    ("13", "3", "", "# + /", "6 4 2 - 3 * + 9 3"),
-    ("14", "#", "/ +", "#", "6 4 2 - 3 * + 9 3 / +"),
-], [
-    ("步骤", "读入", "运算", "运算数栈"),
-    ("1", "6", "", "6"),
-    ("2", "4", "", "6 4"),
-    ("3", "2", "", "6 4 2"),
-    ("4", "-", "4-2=2", "6 2"),
-    ("5", "3", "", "6 2 3"),
-    ("6", "*", "2*3=6", "6 6"),
-    ("7", "+", "6+6=12", "12"),
-    ("8", "9", "", "12 9"),
-    ("9", "3", "", "12 9 3"),
-    ("10", "/", "9/3=3", "12 3"),
-    ("11", "+", "12+3=15", "15"),
-]
-WORKED_ADVANCED_CELLS = [
-    ("步骤", "读入", "出栈运算", "运算符栈", "运算数栈"),
-    ("1", "6", "", "#", "6"),
-    ("2", "+", "", "# +", "6"),
-    ("3", "(", "", "# + (", "6"),
-    ("4", "4", "", "# + (", "6 4"),
-    ("5", "-", "", "# + ( -", "6 4"),
-    ("6", "2", "", "# + ( -", "6 4 2"),
-    ("7", ")", "4-2=2", "# +", "6 2"),
-    ("8", "*", "", "# + *", "6 2"),
-    ("9", "3", "", "# + *", "6 2 3"),
-    ("10", "+", "2*3=6 6+6=12", "# +", "12"),
-    ("11", "9", "", "# +", "12 9"),
-    ("12", "/", "", "# + /", "12 9"),
-    ("13", "3", "", "# + /", "12 9 3"),
-    ("14", "=", "9/3=3 12+3=15", "#", "15"),
-]
+def cells_of(text):
+    """The cells of a text table's rows as its columns cut them: the
+    headings, then each row of one line."""
+    rows = text.rstrip("\n").split("\n")
+    bounds = column_bounds(rows[0])
+    return [tuple(cut(row, start, end) for start, end in bounds) for row in rows
+            if row[:6].strip() != ""]
 
 
-def tsv(cells, *notes):
-    return lines(*("\t".join(row) for row in cells), *("\t" + note for note in notes))
+def worked_cells():
+    """The cells of the worked examples, from the text tables above: the
+    conversion's, the evaluation's, the advanced calculator's."""
+    text = WORKED_BASIC[WORKED_BASIC.index("步骤"):]
+    conversion, evaluation = text.split("\n\n求值过程：\n")
+    advanced = WORKED_ADVANCED[WORKED_ADVANCED.index("步骤"):]
+    advanced = advanced[:advanced.index("\n\n")]
+    return cells_of(conversion), cells_of(evaluation), cells_of(advanced)
+
+
+def tsv(title, cells, *notes):
+    return lines(*([title] if title else []), *("\t".join(row) for row in cells),
+                 *("\t" + note for note in notes))
 
 
 def markdown(title, cells, *notes):
@@ -288,47 +302,66 @@ def markdown(title, cells, *notes):
                  *(line for note in notes for line in ["", note]))
 
 
-WORKED_BASIC_START = "642-3*+93/+\n结果为：15\n\n"
+WORKED_BASIC_START = "642-3*+93/+\n结果为：15"
 WORKED_ADVANCED_START = adv.result(
-    " 6.000000 4.000000 2.000000 - 3.000000 * + 9.000000 3.000000 / +", "15.000000") + "\n\n"
-WORKED_FORMATS = {
-    "tsv": (WORKED_BASIC_START + tsv(WORKED_BASIC_CELLS[0]) + "\n" +
-            tsv(WORKED_BASIC_CELLS[1], "结果为：15"),
-            adv.session(WORKED_ADVANCED_START + tsv(WORKED_ADVANCED_CELLS, "结果为：15"))),
-    "markdown": (WORKED_BASIC_START + markdown("转换过程：", WORKED_BASIC_CELLS[0]) + "\n" +
-                 markdown("求值过程：", WORKED_BASIC_CELLS[1], "结果为：15"),
-                 adv.session(WORKED_ADVANCED_START +
-                             markdown("", WORKED_ADVANCED_CELLS, "结果为：15"))),
-    "text": (WORKED_BASIC, WORKED_ADVANCED),
-}
+    " 6.000000 4.000000 2.000000 - 3.000000 * + 9.000000 3.000000 / +", "15.000000")
+
+
+def worked_formats():
+    """Standard output and standard error of each format, for each program."""
+    conversion, evaluation, advanced = worked_cells()
+    return {
+        # the tables alone on standard output, the transcript on standard error
+        "tsv": ((tsv("转换过程：", conversion) + tsv("求值过程：", evaluation, "结果为：15"),
+                 WORKED_BASIC_START),
+                (tsv("", advanced, "结果为：15"), adv.session(WORKED_ADVANCED_START))),
+        # one document: the transcript in fenced blocks, the tables between
+        "markdown": (("```\n" + WORKED_BASIC_START + "\n```\n\n" +
+                      markdown("转换过程：", conversion) + "\n" +
+                      markdown("求值过程：", evaluation, "结果为：15"), ""),
+                     ("```\n" + adv.BANNER + adv.PROMPT + WORKED_ADVANCED_START + "\n```\n\n" +
+                      markdown("", advanced, "结果为：15") + "\n```\n" + adv.PROMPT + "\n```\n",
+                      "")),
+    }
+
 
 # A report, and the row limit, in each format: (program, input, format,
-# what the output ends with)
+# what standard output ends with)
 ENDINGS = [
     (ADVANCED, b"2|3=\n", "text", lines(
         ADVANCED_HEAD.rstrip("\n"),
-        "1     2               #         2",
-        "2     |               #         2",
+        "1     #                   2|        2 入运算数栈",
+        "2     #         2         |         第 2 个字符 |：符号输入错误",
         "      符号输入错误")),
-    (ADVANCED, b"2|3=\n", "tsv", tsv([ADVANCED_HEAD.split(), ("1", "2", "", "#", "2"),
-                                      ("2", "|", "", "#", "2")], "符号输入错误")),
+    (ADVANCED, b"2|3=\n", "tsv", tsv("", [ADVANCED_HEAD.split(), ("1", "#", "", "2|", "2 入运算数栈"),
+                                          ("2", "#", "2", "|", "第 2 个字符 |：符号输入错误")],
+                                     "符号输入错误")),
     (ADVANCED, b"2|3=\n", "markdown", lines(
-        "| 步骤 | 读入 | 出栈运算 | 运算符栈 | 运算数栈 |",
+        "| 步骤 | 运算符栈 | 运算数栈 | 输入字符 | 主要操作 |",
         "| --- | --- | --- | --- | --- |",
-        "| 1 | 2 |  | # | 2 |",
-        "| 2 | \\| |  | # | 2 |", "", "符号输入错误")),
-    (BASIC, b"1/0#", "tsv", tsv([("步骤", "读入", "运算", "运算数栈"), ("1", "1", "", "1"),
-                                 ("2", "0", "", "1 0"), ("3", "/", "1/0", "")], "除数不能为零")),
+        "| 1 | # |  | 2\\| | 2 入运算数栈 |",
+        "| 2 | # | 2 | \\| | 第 2 个字符 \\|：符号输入错误 |", "", "符号输入错误")),
+    (BASIC, b"1/0#", "tsv", tsv("求值过程：", [("步骤", "运算数栈", "后缀式中未读部分", "主要操作"),
+                                          ("1", "", "10/", "1 入运算数栈"),
+                                          ("2", "1", "0/", "0 入运算数栈"),
+                                          ("3", "1 0", "/", "1/0：除数不能为零")], "除数不能为零")),
+    # past the limit, the count of the rows left out, then the last row
     (ADVANCED, b"1" + b"+1" * 600 + b"=\n", "text", lines(
-        "1000  +     499+1=500  # +       500",
-        "      其余步骤从略：202",
+        "1000  # +       333 1     +1+1+1+1+1+1+1+1+1+1+1+1…  + 出栈，运算 333+1=334",
+        "      其余步骤从略：801",
+        "1802  #         601       =                          返回结果 601",
         "      结果为：601")),
     (ADVANCED, b"1" + b"+1" * 600 + b"=\n", "tsv", lines(
-        "1000\t+\t499+1=500\t# +\t500", "\t其余步骤从略：202", "\t结果为：601")),
+        "1000\t# +\t333 1\t+1+1+1+1+1+1+1+1+1+1+1+1…\t+ 出栈，运算 333+1=334",
+        "\t其余步骤从略：801", "1802\t#\t601\t=\t返回结果 601", "\t结果为：601")),
     (ADVANCED, b"1" + b"+1" * 600 + b"=\n", "markdown", lines(
-        "| 1000 | + | 499+1=500 | # + | 500 |", "", "其余步骤从略：202", "", "结果为：601")),
+        "| 1000 | # + | 333 1 | +1+1+1+1+1+1+1+1+1+1+1+1… | + 出栈，运算 333+1=334 |",
+        "| … | 其余步骤从略：801 |  |  |  |",
+        "| 1802 | # | 601 | = | 返回结果 601 |", "", "结果为：601")),
     (BASIC, b"1" + b"+1" * 600 + b"#", "markdown", lines(
-        "| 1000 | 1 |  | 500 1 |", "", "其余步骤从略：201", "", "结果为：601")),
+        "| 1000 | 500 | 1+1+1+1+1+1+1+1+1+1+1+1+… | 1 入运算数栈 |",
+        "| … | 其余步骤从略：201 |  |  |",
+        "| 1202 | 601 |  | 返回结果 601 |", "", "结果为：601")),
 ]
 
 LONG = b"1.5+(2.25*(3-(4/(5+(6*(7-(8+(9-10.125)))))))) - -3e2=\n"
@@ -336,10 +369,17 @@ DEEP_BASIC = b"1*(2+(3*(4+(5*(6+(7*(8+(9*(1+(2*(3+(4*(5+6)))))))))))))#"
 
 
 def tsv_tables(output):
-    """The tables in tab-separated output, each as its rows of cells, as a
-    spreadsheet reads them."""
-    blocks = re.findall(r"^步骤\t.*?(?=\n\n|\n?\Z)", output, re.M | re.S)
-    return [list(csv.reader(io.StringIO(block), dialect="excel-tab")) for block in blocks]
+    """The tables in tab-separated output, each as its rows of cells from
+    its headings on, as a spreadsheet reads them: nothing but rows, a title
+    a row of one cell."""
+    tables = []
+    for row in csv.reader(io.StringIO(output), dialect="excel-tab"):
+        assert row, "an empty row"
+        if row[0] == "步骤":
+            tables.append([row])
+        elif len(row) > 1:
+            tables[-1].append(row)
+    return tables
 
 
 def text_tables(output):
@@ -409,11 +449,27 @@ class Steps(unittest.TestCase):
         want = adv.session(*(answer for _, answer in ADVANCED_CASES))
         self.assertEqual(run(ADVANCED, stdin), (want.encode(), 0))
 
+    def test_textbooks_example(self):
+        """The textbook's ten rows, the same in both calculators: the one
+        pass, and the conversion of the basic calculator with its postfix
+        form in place of the operands."""
+        out = run(ADVANCED, b"3*(7-2)=\n", steps="--steps=tsv")[0].decode()
+        [table] = tsv_tables(out)
+        self.assertEqual([tuple(row[1:4]) for row in table[1:-1]], TEXTBOOK_ONE_PASS)
+        self.assertEqual(table[1:][-2][4], "返回结果 15")
+        out = run(BASIC, b"3*(7-2)#", steps="--steps=tsv")[0].decode()
+        conversion, evaluation = tsv_tables(out)
+        self.assertEqual([(row[1], row[3].replace("#", "=")) for row in conversion[1:]],
+                         [(ops, rest) for ops, _, rest in TEXTBOOK_ONE_PASS])
+        self.assertEqual(conversion[-1][4], "# 遇栈底 #，转换完成")
+        self.assertEqual(evaluation[-2][1:], ["15", "", "返回结果 15"])
+
     def test_end_of_input_inside_an_expression(self):
         want = adv.unfinished(" 1.000000 2.000000") + "\n" + ADVANCED_HEAD + lines(
-            "1     1               #         1",
-            "2     +               # +       1",
-            "3     2               # +       1 2",
+            "1     #                   1 + 2     1 入运算数栈",
+            "2     #         1         + 2       + 入运算符栈",
+            "3     # +       1         2         2 入运算数栈",
+            "4     # +       1 2                 输入结束：算术式不完整",
             "      算术式不完整")
         self.assertEqual(run(ADVANCED, b"1 + 2"), (want.encode(), 1))
 
@@ -432,11 +488,12 @@ class Steps(unittest.TestCase):
         term.wait_for_line_editor()
         term.type(b"2*21=\r")
         term.wait_for("运算结果为：42.000000\r\n\r\n".encode())
-        term.wait_for(lines("步骤  读入  出栈运算  运算符栈  运算数栈",
-                            "1     2               #         2",
-                            "2     *               # *       2",
-                            "3     21              # *       2 21",
-                            "4     =     2*21=42   #         42",
+        term.wait_for(lines("步骤  运算符栈  运算数栈  输入字符  主要操作",
+                            "1     #                   2*21=     2 入运算数栈",
+                            "2     #         2         *21=      * 入运算符栈",
+                            "3     # *       2         21=       21 入运算数栈",
+                            "4     # *       2 21      =         * 出栈，运算 2*21=42",
+                            "5     #         42        =         返回结果 42",
                             "      结果为：42").replace("\n", "\r\n").encode())
         term.wait_for(LABEL)
         term.wait_for_line_editor()
@@ -477,29 +534,63 @@ class Steps(unittest.TestCase):
                 for column, part in runs(row):
                     self.assertIn(column, starts)
                     if "…" in part:
-                        self.assertTrue(part.startswith("… "))
+                        self.assertTrue(part.startswith("… ") or part.endswith("…"), part)
 
     def test_long_input_keeps_the_first_rows(self):
         out, status = run(ADVANCED, b"1" + b"+1" * 600 + b"=\n")
-        rows = out.decode().split("步骤  读入")[1].split("\n")[1:]
+        rows = out.decode().split("步骤  运算符栈")[1].split("\n")[1:]
         self.assertEqual(status, 0)
-        self.assertEqual(rows[999].split(), ["1000", "+", "499+1=500", "#", "+", "500"])
-        self.assertEqual(rows[1000:1003], ["      其余步骤从略：202", "      结果为：601", ""])
+        self.assertEqual(rows[999].split()[:4], ["1000", "#", "+", "333"])
+        self.assertEqual(rows[1000], "      其余步骤从略：801")
+        self.assertEqual(rows[1001].split(), ["1802", "#", "601", "=", "返回结果", "601"])
+        self.assertEqual(rows[1002:1004], ["      结果为：601", ""])
 
     def test_each_format_of_the_worked_example(self):
-        for steps, (basic, advanced) in WORKED_FORMATS.items():
+        """Each format byte for byte, standard output and standard error."""
+        for steps, (basic, advanced) in worked_formats().items():
             with self.subTest(steps=steps):
-                self.assertEqual(run(BASIC, b"6+(4-2)*3+9/3#", steps="--steps=" + steps),
-                                 (basic.encode(), 0))
-                self.assertEqual(run(ADVANCED, b"6+(4-2)*3+9/3=\n", steps="--steps=" + steps),
-                                 (advanced.encode(), 0))
+                self.assertEqual(run_both(BASIC, b"6+(4-2)*3+9/3#", "--steps=" + steps),
+                                 (basic[0].encode(), basic[1].encode(), 0))
+                self.assertEqual(run_both(ADVANCED, b"6+(4-2)*3+9/3=\n", "--steps=" + steps),
+                                 (advanced[0].encode(), advanced[1].encode(), 0))
 
     def test_tsv_in_gbk(self):
-        basic, advanced = WORKED_FORMATS["tsv"]
-        self.assertEqual(run(BASIC, b"6+(4-2)*3+9/3#", transcript.GBK_LOCALE, "--steps=tsv"),
-                         (transcript.to_gbk(basic), 0))
-        self.assertEqual(run(ADVANCED, b"6+(4-2)*3+9/3=\n", transcript.GBK_LOCALE, "--steps=tsv"),
-                         (transcript.to_gbk(advanced), 0))
+        basic, advanced = worked_formats()["tsv"]
+        self.assertEqual(run_both(BASIC, b"6+(4-2)*3+9/3#", "--steps=tsv", transcript.GBK_LOCALE),
+                         (transcript.to_gbk(basic[0]), transcript.to_gbk(basic[1]), 0))
+        self.assertEqual(run_both(ADVANCED, b"6+(4-2)*3+9/3=\n", "--steps=tsv",
+                                  transcript.GBK_LOCALE),
+                         (transcript.to_gbk(advanced[0]), transcript.to_gbk(advanced[1]), 0))
+
+    def test_tsv_keeps_the_transcript_on_standard_error(self):
+        """Standard error is the output without --steps; a read fault's
+        message follows it there."""
+        for program, stdin in [(BASIC, b"1+"), (ADVANCED, b"1+2=\n3*(\n")]:
+            with self.subTest(program=program):
+                out, err, status = run_both(program, stdin, "--steps=tsv")
+                self.assertEqual((err, status), transcript.run(program, stdin))
+                self.assertTrue(out.startswith("转换过程：\n步骤\t".encode()
+                                               if program == BASIC else "步骤\t".encode()))
+
+    def test_markdown_has_no_markup_outside_the_fences(self):
+        """Outside the fenced blocks every line is a table's, a heading or
+        an ending, and the transcript is whole inside them."""
+        stdin = b"23*4*5=\n1_2=\n"
+        out = run(ADVANCED, stdin, steps="--steps=markdown")[0].decode()
+        inside, outside, fenced = [], [], False
+        for line in out.split("\n")[:-1]:
+            if line == "```":
+                fenced = not fenced
+            else:
+                (inside if fenced else outside).append(line)
+        self.assertFalse(fenced)
+        self.assertEqual("\n".join(inside).replace("\n\n", "\n"),
+                         transcript.run(ADVANCED, stdin)[0].decode().replace("\n\n", "\n")
+                         .rstrip("\n"))
+        for line in outside:
+            self.assertTrue(line == "" or line.startswith("| ") or line in
+                            ("结果为：460", "符号输入错误"), line)
+            self.assertNotRegex(line.replace("\\*", "").replace("\\_", ""), r"[*_]")
 
     def test_reports_and_the_row_limit_in_each_format(self):
         for program, stdin, steps, ending in ENDINGS:
@@ -526,21 +617,22 @@ class Steps(unittest.TestCase):
                                                    for start, end in column_bounds(table[0])])
 
     def test_tsv_and_markdown_keep_every_entry(self):
+        # (the input column alone is cut, at its end)
         out = run(BASIC, DEEP_BASIC, steps="--steps=tsv")[0].decode()
-        self.assertNotIn("…", out)
+        self.assertNotIn("\t… ", out)
         conversion, evaluation = tsv_tables(out)
-        self.assertEqual(max(len(row[3].split()) for row in conversion[1:]), 28)
-        self.assertEqual(len(conversion[-1][4].split()), 29)
-        self.assertEqual(len(evaluation[15][3].split()), 15)
+        self.assertEqual(max(len(row[1].split()) for row in conversion[1:]), 28)
+        self.assertEqual(len(conversion[-1][2].split()), 29)
+        self.assertEqual(max(len(row[1].split()) for row in evaluation[1:]), 15)
         out = run(ADVANCED, LONG, steps="--steps=markdown")[0].decode()
-        self.assertNotIn("…", out)
-        self.assertIn("| 27 | 10.125 |  | # + ( \\* ( - ( / ( + ( \\* ( - ( + ( - | "
-                      "1.5 2.25 3 4 5 6 7 8 9 10.125 |", out)
+        self.assertNotIn("| … ", out)
+        self.assertIn("| # + ( \\* ( - ( / ( + ( \\* ( - ( + ( - | "
+                      "1.5 2.25 3 4 5 6 7 8 9 10.125 | ", out)
 
     def test_tables_fit_the_terminal(self):
         """No line of a table is wider than the terminal, and every cell is
         there once its lines are put together; a stack keeps its top."""
-        for program, stdin, stacks in [(ADVANCED, LONG, {3, 4}), (BASIC, DEEP_BASIC, {3, 4})]:
+        for program, stdin, stacks in [(ADVANCED, LONG, {1, 2}), (BASIC, DEEP_BASIC, {1, 2})]:
             cells = tsv_tables(run(program, stdin, steps="--steps=tsv")[0].decode())
             for columns in [40, 80, 200]:
                 with self.subTest(program=program, columns=columns):
@@ -574,12 +666,16 @@ class Steps(unittest.TestCase):
                         for t in narrow:
                             for row in t[1:]:
                                 if row[0]:
-                                    self.assertIn(f"\n{t[0][0]} {row[0]}\n{t[0][1]} {row[1]}\n",
-                                                  out)
+                                    second = f"{t[0][1]} {row[1]}".strip()
+                                    if display_width(second, False) >= columns:
+                                        second = t[0][1]  # a long stack goes on below
+                                    self.assertIn(f"\n{t[0][0]} {row[0]}\n{second}", out)
 
     def check_wrapped(self, table, cells, stacks):
         """`table`, the lines of a text table, holds `cells`: the lines of a
-        row start with its step number, and each cell is cut into them."""
+        row start with its step number, and each cell is cut into them;
+        what is still to be read shows its start, cut short where it must."""
+        head = 3 if len(cells[0]) == 5 else 2
         bounds = column_bounds(table[0])
         notes = [row[1] for row in cells if row[0] == ""]
         body = table[:len(table) - len(notes)]
@@ -601,6 +697,8 @@ class Steps(unittest.TestCase):
                         entries = cell.split(" ")
                         self.assertTrue(any(rejoined(parts, " ".join(entries[k:]))
                                             for k in range(1, len(entries))), parts)
+                    elif column == head and len(parts) == 1 and parts[0].endswith("…"):
+                        self.assertTrue(cell.startswith(parts[0][:-1]), (parts, cell))
                     else:
                         self.assertTrue(rejoined(parts, cell), parts)
 
@@ -616,7 +714,7 @@ class Steps(unittest.TestCase):
             shown = term.screen[:term.seen].decode()
             table = shown[shown.rindex("步骤"):].split("\r\n")
             self.assertEqual(max(display_width(line, False) for line in table), {
-                40: 39, 200: 123, 60: 59}[columns])
+                40: 39, 200: 155, 60: 59}[columns])
         term.wait_for(LABEL)
         term.wait_for_line_editor()  # a Ctrl-D typed before would be the terminal's
         term.type(b"\x04")  # Ctrl-D

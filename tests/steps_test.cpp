@@ -1,6 +1,9 @@
-#include "advanced.h"
-#include "basic.h"
-#include "step_table.h"
+#include "advanced_calculator.h"
+#include "basic_calculator.h"
+#include "faults.h"
+#include "step_record.h"
+#include "step_text.h"
+#include "step_words.h"
 
 #include <gtest/gtest.h>
 
@@ -12,98 +15,199 @@
 
 namespace {
 
-void keep(void *tables, step_table *table)
+using cells = std::vector<std::string>;
+
+void keep(void *records, step_record *record)
 {
-    static_cast<std::vector<step_table> *>(tables)->push_back(std::move(*table));
+    static_cast<std::vector<step_record> *>(records)->push_back(std::move(*record));
 }
 
-// A calculator run on `input`; its tables kept in `tables`, as a page keeps
-// them, when not null.
-std::string run(calculator_run *calculator, const char *input, std::vector<step_table> *tables)
+// The records of a run of either calculator on `input`.
+std::vector<step_record> record(bool basic, std::string_view input)
 {
+    std::vector<step_record> records;
     auto in = std::make_unique<reader>();
-    auto out = std::make_unique<writer>();
-    std::string output;
+    reader_init_memory(in.get(), reinterpret_cast<const unsigned char *>(input.data()),
+                       input.size());
+    step_sink sink{keep, &records};
+    step_recorder steps;
+    step_recorder_start(&steps, basic ? step_pass::conversion : step_pass::one_pass, basic,
+                        in.get(), &sink);
+    if (basic)
+        basic_calculate(in.get(), &steps);
+    else
+        advanced_calculate(in.get(), &steps);
+    return records;
+}
+
+// The table of a record as rows of cells, the headings first.
+std::vector<cells> rows_of(const step_record &r, text_encoding encoding = text_encoding::utf8)
+{
+    text_set texts;
+    texts_load(&texts, encoding);
+    texts_load_steps(&texts);
+    std::vector<cells> rows{step_headings(&r, &texts)};
+    for (const step_row &row : r.rows)
+        rows.push_back(step_cells(&r, &row, &texts));
+    return rows;
+}
+
+// The textbook's table of 3*(7-2): a row for each action, the stacks
+// before it, and what is still to be read.
+TEST(Steps, TheTextbooksRowsInOnePass)
+{
+    std::vector<step_record> records = record(false, "3*(7-2)=\n");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(rows_of(records[0]),
+              (std::vector<cells>{
+                  {"步骤", "运算符栈", "运算数栈", "输入字符", "主要操作"},
+                  {"1", "#", "", "3*(7-2)=", "3 入运算数栈"},
+                  {"2", "#", "3", "*(7-2)=", "* 入运算符栈"},
+                  {"3", "# *", "3", "(7-2)=", "( 入运算符栈"},
+                  {"4", "# * (", "3", "7-2)=", "7 入运算数栈"},
+                  {"5", "# * (", "3 7", "-2)=", "- 入运算符栈"},
+                  {"6", "# * ( -", "3 7", "2)=", "2 入运算数栈"},
+                  {"7", "# * ( -", "3 7 2", ")=", "- 出栈，运算 7-2=5"},
+                  {"8", "# * (", "3 5", ")=", "( 出栈，消去一对括号"},
+                  {"9", "# *", "3 5", "=", "* 出栈，运算 3*5=15"},
+                  {"10", "#", "15", "=", "返回结果 15"},
+              }));
+    // typed, not text: the kinds, the operands and the places
+    const step_record &r = records[0];
+    EXPECT_EQ(r.text, "3*(7-2)=");
+    EXPECT_EQ(r.rows[6].kind, action_kind::operator_applied);
+    EXPECT_EQ(r.rows[6].a, 7);
+    EXPECT_EQ(r.rows[6].result, 5);
+    EXPECT_EQ(r.rows[7].kind, action_kind::parentheses_removed);
+    EXPECT_EQ(r.rows[9].kind, action_kind::result_returned);
+    EXPECT_EQ(r.rows[9].at, 7u);
+    EXPECT_EQ(r.end, expression_end::result);
+    EXPECT_EQ(r.result, 15);
+}
+
+TEST(Steps, TheTextbooksRowsOfConversionAndEvaluation)
+{
+    std::vector<step_record> records = record(true, "2*(3-1)#");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(rows_of(records[0]),
+              (std::vector<cells>{
+                  {"步骤", "运算符栈", "后缀式", "输入字符", "主要操作"},
+                  {"1", "#", "", "2*(3-1)#", "2 输出到后缀式"},
+                  {"2", "#", "2", "*(3-1)#", "* 入运算符栈"},
+                  {"3", "# *", "2", "(3-1)#", "( 入运算符栈"},
+                  {"4", "# * (", "2", "3-1)#", "3 输出到后缀式"},
+                  {"5", "# * (", "2 3", "-1)#", "- 入运算符栈"},
+                  {"6", "# * ( -", "2 3", "1)#", "1 输出到后缀式"},
+                  {"7", "# * ( -", "2 3 1", ")#", "- 出栈，输出到后缀式"},
+                  {"8", "# * (", "2 3 1 -", ")#", "( 出栈，消去一对括号"},
+                  {"9", "# *", "2 3 1 -", "#", "* 出栈，输出到后缀式"},
+                  {"10", "#", "2 3 1 - *", "#", "# 遇栈底 #，转换完成"},
+              }));
+    EXPECT_EQ(rows_of(records[1]),
+              (std::vector<cells>{
+                  {"步骤", "运算数栈", "后缀式中未读部分", "主要操作"},
+                  {"1", "", "231-*", "2 入运算数栈"},
+                  {"2", "2", "31-*", "3 入运算数栈"},
+                  {"3", "2 3", "1-*", "1 入运算数栈"},
+                  {"4", "2 3 1", "-*", "运算 3-1=2"},
+                  {"5", "2 2", "*", "运算 2*2=4"},
+                  {"6", "4", "", "返回结果 4"},
+              }));
+    // 32-bit operands are shown as integers, however large
+    records = record(true, "9*9*9*9*9*9*9*9*9*9#");
+    EXPECT_EQ(rows_of(records[1]).back()[3], "返回结果 -808182895");
+}
+
+// A fault is the last row: where, in characters of the expression, and
+// what stands there; the division by zero of the evaluation too.
+TEST(Steps, AFaultIsTheLastRow)
+{
+    auto last = [](bool basic, std::string_view input, text_encoding encoding) {
+        std::vector<step_record> records = record(basic, input);
+        return rows_of(records.back(), encoding).back();
+    };
+    const text_encoding utf8 = text_encoding::utf8, gbk = text_encoding::gbk;
+    EXPECT_EQ(last(false, "2^3=", utf8), (cells{"2", "#", "2", "^", "第 2 个字符 ^：符号输入错误"}));
+    EXPECT_EQ(last(false, "(1+2=", utf8)[4], "第 5 个字符 =：没有 ) 与 ( 对应");
+    EXPECT_EQ(last(false, "1 +", utf8)[4], "输入结束：算术式不完整");
+    // a character of two bytes counts once, in GBK as in UTF-8
+    EXPECT_EQ(last(false, "\xe4\xb8\xad=", utf8)[4], "第 1 个字符 中：符号输入错误");
+    EXPECT_EQ(last(false, "1+\xe4\xb8\xad=", utf8)[4], "第 3 个字符 中：符号输入错误");
+    EXPECT_EQ(last(false, "1+\xd6\xd0=", gbk)[4], encode_text("第 3 个字符 ", gbk) + "\xd6\xd0" +
+                                                      encode_text("：符号输入错误", gbk));
+    EXPECT_EQ(last(true, "1++2#", utf8), (cells{"3", "# +", "1", "+2#", "第 3 个字符 +：符号输入错误"}));
+    EXPECT_EQ(last(true, "1/0#", utf8), (cells{"3", "1 0", "/", "1/0：除数不能为零"}));
+}
+
+// Where the calculator says what it wanted at a fault, the row says why in
+// the diagnostics' own sentence, at the place of the fault.
+TEST(Steps, AFaultRowTakesTheDiagnosticsSentence)
+{
+    const char *input = "(2+a=";
+    auto in = std::make_unique<reader>();
     reader_init_memory(in.get(), reinterpret_cast<const unsigned char *>(input),
                        std::strlen(input));
-    writer_init_memory(out.get(), &output);
+    std::vector<step_record> records;
+    step_sink sink{keep, &records};
+    step_recorder r;
+    step_recorder_start(&r, step_pass::one_pass, false, in.get(), &sink);
+    operator_stack ops;
+    link_stack<double> operands;
+    stack_init(&ops);
+    stack_init(&operands);
+    stack_releaser<int32_t> release_ops{&ops};
+    stack_releaser<double> release_operands{&operands};
+    listen(&r, expression_started{0});
+    for (int i = 0; i < 4; i++)
+        reader_get(in.get());
+    listen(&r, action_taken<double>{action_kind::fault, 0, 3, &ops, &operands, 0, 0.0,
+                                    expression_end::wrong_symbol, "a"});
+    fault_found found{expression_end::wrong_symbol, 3, fault_want::operand, false, false};
+    listen(&r, found);
+    listen(&r, expression_ended<double>{expression_end::wrong_symbol, 0.0});
+    ASSERT_EQ(records.size(), 1u);
     text_set texts;
     texts_load(&texts, text_encoding::utf8);
-    console_session session;
-    session_init(&session, out.get());
-    step_sink sink{keep, tables, step_cell_max, true};
-    calculator(in.get(), out.get(), &session, &texts, tables != nullptr ? &sink : nullptr);
-    writer_flush(out.get());
-    return output;
+    texts_load_steps(&texts);
+    fault_case why = fault_classify(calculator_kind::advanced, found, "a", text_encoding::utf8);
+    EXPECT_EQ(step_words(&records[0], &records[0].rows.back(), &texts),
+              "第 4 个字符 a：" + fault_why(calculator_kind::advanced, why, "a", &texts));
+    EXPECT_EQ(why.kind, fault_kind::unknown_symbol);
 }
 
-// Kept tables leave the output as it is without them.
-TEST(Steps, KeptTablesAreRowsOfCells)
+// Past the limit the rows are counted, and the last one kept with its
+// stacks; a cell of the input is cut, and line breaks are one mark.
+TEST(Steps, LongInputsKeepTheFirstRowsAndTheLast)
 {
-    const char *input = "6+(4-2)*3+9/3=\n2^3=\n";
-    std::vector<step_table> tables;
-    EXPECT_EQ(run(advanced_run, input, &tables), run(advanced_run, input, nullptr));
-    ASSERT_EQ(tables.size(), 2u);
-    EXPECT_EQ(tables[0].headings,
-              step_row({"步骤", "读入", "出栈运算", "运算符栈", "运算数栈"}));
-    ASSERT_EQ(tables[0].rows.size(), 14u);
-    EXPECT_EQ(tables[0].rows[9], step_row({"10", "+", "2*3=6 6+6=12", "# +", "12"}));
-    EXPECT_EQ(tables[0].rows[13], step_row({"14", "=", "9/3=3 12+3=15", "#", "15"}));
-    EXPECT_EQ(tables[0].ending, "结果为：15");
-    // The postfix form beside each row, for a front end that draws it.
-    ASSERT_EQ(tables[0].postfix.size(), 14u);
-    EXPECT_EQ(tables[0].postfix[5], "6 4 2");
-    EXPECT_EQ(tables[0].postfix[6], "6 4 2 -");
-    EXPECT_EQ(tables[0].postfix[13], "6 4 2 - 3 * + 9 3 / +");
-    EXPECT_EQ(tables[1].rows.back(), step_row({"2", "^", "", "#", "2"}));
-    EXPECT_EQ(tables[1].ending, "符号输入错误");
+    std::string input = "1";
+    for (int i = 0; i < 600; i++)
+        input += "+1";
+    std::vector<step_record> records = record(false, input + "=\n");
+    const step_record &r = records[0];
+    ASSERT_EQ(r.rows.size(), step_rows_max + 1);
+    // 1, then '+' pushed, 1 and the '+' before applied for each "+1"
+    EXPECT_EQ(r.left_out, 1u + 3 * 600 - step_rows_max);
+    EXPECT_EQ(rows_of(r)[1000], (cells{"1000", "# +", "333 1", "+1+1+1+1+1+1+1+1+1+1+1+1…",
+                                       "+ 出栈，运算 333+1=334"}));
+    EXPECT_EQ(rows_of(r).back(), (cells{"1802", "#", "601", "=", "返回结果 601"}));
 
-    tables.clear();
-    EXPECT_EQ(run(basic_run, "2*(3-1)#", &tables), "231-*\n结果为：4");
-    ASSERT_EQ(tables.size(), 2u);
-    EXPECT_EQ(tables[0].rows[6], step_row({"7", ")", "-", "# *", "2 3 1 -"}));
-    EXPECT_EQ(step_table_tsv(&tables[1]),
-              "步骤\t读入\t运算\t运算数栈\n"
-              "1\t2\t\t2\n"
-              "2\t3\t\t2 3\n"
-              "3\t1\t\t2 3 1\n"
-              "4\t-\t3-1=2\t2 2\n"
-              "5\t*\t2*2=4\t4\n"
-              "\t结果为：4\n");
+    records = record(true, std::string(5000, '(') + "1" + std::string(5000, ')') + "#");
+    ASSERT_EQ(records.size(), 2u);
+    const step_row &end = records[0].rows.back();
+    EXPECT_EQ(end.kind, action_kind::end_met);
+    EXPECT_EQ(end.ops.entries, std::vector<int32_t>{'#'});
+    EXPECT_EQ(records[1].rows.back().operands.entries, std::vector<double>{1});
 
-    // A malformed expression has the table of its conversion alone.
-    tables.clear();
-    EXPECT_EQ(run(basic_run, "(1+2#", &tables), run(basic_run, "(1+2#", nullptr));
-    ASSERT_EQ(tables.size(), 1u);
-    EXPECT_EQ(tables[0].rows.back(), step_row({"5", "#", "+", "# (", "1 2 +"}));
-    EXPECT_EQ(tables[0].ending, "括号不匹配");
-}
+    // the deepest stacks keep their top entries
+    records = record(true, std::string(5000, '(') + "1#");
+    const step_row &fault = records[0].rows.back();
+    EXPECT_EQ(fault.kind, action_kind::fault);
+    EXPECT_EQ(fault.ops.entries.size(), step_stack_max);
+    EXPECT_EQ(fault.ops.below, 5001 - step_stack_max);
 
-// A recorded cell keeps its last entries whole behind the ellipsis, however
-// long the list or the stack it comes from.
-TEST(Steps, RecordedCellsKeepTheirLastEntries)
-{
-    const std::string ellipsis = "…";
-    std::string cell;
-    for (int i = 1; i <= 500; i++)
-        step_cell_add(&cell, std::to_string(i), ellipsis);
-    EXPECT_LE(cell.size(), step_cell_max);
-    EXPECT_EQ(cell.rfind("… ", 0), 0u);
-    EXPECT_EQ(cell.substr(cell.size() - 8), " 499 500");
-
-    struct node {
-        int value;
-        node *next;
-    };
-    std::vector<node> chain(5000);
-    for (size_t i = 0; i < chain.size(); i++)
-        chain[i] = {static_cast<int>(i), i + 1 < chain.size() ? &chain[i + 1] : nullptr};
-    auto number = [](int value) { return std::to_string(value); };
-    std::string stack = step_cell_stack(&chain[0], number, ellipsis);
-    EXPECT_LE(stack.size(), step_cell_max + 8);
-    EXPECT_EQ(stack.rfind("… ", 0), 0u);
-    EXPECT_EQ(stack.substr(stack.size() - 4), " 1 0");
-    EXPECT_EQ(step_cell_stack(&chain[4997], number, ellipsis), "4999 4998 4997");
+    records = record(false, "1 +\r\n2\n*\n3=\n");
+    EXPECT_EQ(rows_of(records[0])[1][3], "1 +⏎2⏎*⏎3=");
+    EXPECT_EQ(rows_of(records[0], text_encoding::gbk)[1][3], "1 +\xa8\x4c" "2\xa8\x4c*\xa8\x4c" "3=");
 }
 
 // A table as the console writes it.
@@ -115,19 +219,32 @@ std::string written(const step_table *table, text_encoding encoding, step_format
     writer_init_memory(out.get(), &output);
     text_set texts;
     texts_load(&texts, encoding);
+    texts_load_steps(&texts);
     step_table_write(out.get(), table, &texts, format, width);
     writer_flush(out.get());
     return output;
+}
+
+step_table table_of(std::string title, cells headings, std::vector<column_kind> kinds)
+{
+    step_table table;
+    table.title = std::move(title);
+    table.headings = std::move(headings);
+    table.kinds = std::move(kinds);
+    table.note_before = 0;
+    return table;
 }
 
 // Operations break between entries, then after '=' or an operator, never
 // inside a number; a stack keeps its top; the step number stands once.
 TEST(Steps, TextWrapsToTheWidth)
 {
-    step_table table;
-    step_table_start(&table, "", {"n", "x", "ops", "stack"}, 2, 1);
-    step_table_add(&table, {"1", "-2.5e+300", "1e+300*2=2e+300 12/4=3", "1 2 3 4 5 6 7 8 9"});
-    step_table_add(&table, {"2", "=", "-inf-inf=-inf", "10 11"});
+    using k = column_kind;
+    step_table table = table_of("", {"n", "x", "ops", "stack"},
+                                {k::fixed, k::fixed, k::wrapped, k::tail});
+    table.rows = {{"1", "-2.5e+300", "1e+300*2=2e+300 12/4=3", "1 2 3 4 5 6 7 8 9"},
+                  {"2", "=", "-inf-inf=-inf", "10 11"}};
+    table.note_before = 2;
     table.ending = "end of the steps";
     EXPECT_EQ(written(&table, text_encoding::utf8, step_format::text, 79),
               "n  x          ops                     stack\n"
@@ -186,18 +303,33 @@ TEST(Steps, TextWrapsToTheWidth)
               "\n"
               "end of\n"
               "the steps\n");
+    // the note on the rows left out stands before the last row
+    table.note_before = 1;
+    table.note = "left out: 7";
+    EXPECT_EQ(written(&table, text_encoding::utf8, step_format::text, 79),
+              "n  x          ops                     stack\n"
+              "1  -2.5e+300  1e+300*2=2e+300 12/4=3  1 2 3 4 5 6 7 8 9\n"
+              "   left out: 7\n"
+              "2  =          -inf-inf=-inf           10 11\n"
+              "   end of the steps\n");
+    EXPECT_EQ(written(&table, text_encoding::utf8, step_format::tsv, 79),
+              "n\tx\tops\tstack\n"
+              "1\t-2.5e+300\t1e+300*2=2e+300 12/4=3\t1 2 3 4 5 6 7 8 9\n"
+              "\tleft out: 7\n"
+              "2\t=\t-inf-inf=-inf\t10 11\n"
+              "\tend of the steps\n");
 }
 
 // A quote makes a tab-separated cell quoted; Markdown's own characters are
 // escaped, but never a byte inside a GBK character ("乗" is 81 5C).
 TEST(Steps, TsvAndMarkdownEscapes)
 {
-    step_table table;
-    step_table_start(&table, "t", {"a", "\x81\x5C"}, 2, 0);
-    step_table_add(&table, {"\"", "|*_`\\<&"});
+    step_table table = table_of("t", {"a", "\x81\x5C"}, {column_kind::fixed, column_kind::fixed});
+    table.rows = {{"\"", "|*_`\\<&"}};
+    table.note_before = 1;
     table.ending = "1*2";
     EXPECT_EQ(written(&table, text_encoding::gbk, step_format::tsv, 79),
-              "a\t\x81\x5C\n\"\"\"\"\t|*_`\\<&\n\t1*2\n");
+              "t\na\t\x81\x5C\n\"\"\"\"\t|*_`\\<&\n\t1*2\n");
     EXPECT_EQ(written(&table, text_encoding::gbk, step_format::markdown, 79),
               "### t\n\n"
               "| a | \x81\x5C |\n"

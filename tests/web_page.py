@@ -46,7 +46,7 @@ WORKED_EXAMPLE = "6+(4-2)*3+9/3="
 # wrong first (from 0), that wrong answer and what the page says to it.
 PRACTICE = [
     ("3*(7-2)=", "3*(7-2)%3D", 8, "operator_pushed",
-     "读到结束符 =，栈中剩下的 * 要先出栈计算。"),
+     "读到结束符 =，栈中剩下的 * 要先出栈运算。"),
     ("2+3*(4-1)/2#", "2%2B3*(4-1)%2F2%23", 3, "operator_emitted",
      "* 的优先级高于栈顶的 +，所以 * 入栈，+ 留在栈中等待。"),
 ]
@@ -56,6 +56,13 @@ PRACTICE_ACTIONS = {
     "3*(7-2)=": ["operand_pushed", "operator_pushed", "operator_pushed", "operand_pushed",
                  "operator_pushed", "operand_pushed", "operator_applied",
                  "parentheses_removed", "operator_applied", "result_returned"],
+    "2+3*(4-1)/2#": ["operand_emitted", "operator_pushed", "operand_emitted", "operator_pushed",
+                     "operator_pushed", "operand_emitted", "operator_pushed", "operand_emitted",
+                     "operator_emitted", "parentheses_removed", "operator_emitted",
+                     "operator_pushed", "operand_emitted", "operator_emitted", "operator_emitted",
+                     "end_met"] +
+                    ["operand_pushed"] * 4 + ["operator_evaluated"] * 2 +
+                    ["operand_pushed"] + ["operator_evaluated"] * 2 + ["result_returned"],
 }
 BUILD = os.path.dirname(os.path.abspath(SITE)) if SITE else None
 
@@ -401,6 +408,9 @@ class WebPage(unittest.TestCase):
                 for cell, parts in zip(page_row, console_row):
                     if parts and parts[0].startswith("…"):
                         self.assertTrue(cell.endswith(" ".join(parts)[1:]), (cell, parts))
+                    elif len(parts) == 1 and parts[0].endswith("…"):
+                        # what is still to be read, cut to its column
+                        self.assertTrue(cell.startswith(parts[0][:-1]), (cell, parts))
                     else:
                         self.assertTrue(rejoined(parts, cell), (cell, parts))
         return shown
@@ -422,10 +432,11 @@ class WebPage(unittest.TestCase):
         self.assert_reads("advanced-transcript", at_terminal(ADVANCED, lines))
         steps = transcript.run(ADVANCED, stdin, args=["--steps"])[0].decode()
         tables = self.assert_tables(transcript_element, steps)
-        # The worked example: a row for each number and character read,
-        # ending with the result.
-        self.assertEqual([row[1] for row in tables[0][2]], list(WORKED_EXAMPLE))
-        self.assertEqual(tables[0][2][-1][3:], ["#", "15"])
+        # The worked example: a row for each action, the stacks before it,
+        # ending with the result returned.
+        self.assertEqual(len(tables[0][2]), 19)
+        self.assertEqual(tables[0][2][0], ["1", "#", "", WORKED_EXAMPLE, "6 入运算数栈"])
+        self.assertEqual(tables[0][2][-1], ["19", "#", "15", "=", "返回结果 15"])
         self.assertEqual(tables[0][3], ["结果为：15"])
         # The switch shows and hides them all at once.
         table = transcript_element.find_element(By.CSS_SELECTOR, "table.steps")
@@ -490,40 +501,49 @@ class WebPage(unittest.TestCase):
     def assert_view_follows(self, tables, postfix_of):
         """Steps through the drawing from first to last with Right on the
         empty input line: at each step it is the row of the console's table,
-        and that row is marked in the page's table. `postfix_of(table, row)`
-        is the postfix form the console shows for it, or None."""
+        with its number and its words, and that row is marked in the page's
+        table. `postfix_of(table, row)` is the postfix form the console shows
+        for it, or None."""
         tables = flat_tables(tables)
         rows = [(table, row) for table in tables for row in table[2]]
         line = self.driver.switch_to.active_element
         self.assertEqual(line.get_attribute("value"), "")
+
+        def count(table, row):
+            return "%s / %s" % (row[0], table[2][-1][0])
         for at, (table, row) in enumerate(rows):
             with self.subTest(step=at + 1):
                 shown = self.view()
                 self.assertEqual(self.marked_row(), row)
                 stacks = [[heading, row[c].split()] for c, heading in enumerate(table[1])
                           if heading in ("运算符栈", "运算数栈")]
-                self.assertEqual(shown["count"], "%d / %d" % (at + 1, len(rows)))
+                self.assertEqual(shown["count"], count(table, row))
                 self.assertEqual(shown["title"] or "", table[0])
                 self.assertEqual(shown["stacks"], stacks)
-                self.assertEqual(shown["mark"], row[1] or None)
+                # the current symbol marked: what the input column starts with
+                if "输入字符" in table[1]:
+                    symbol = re.match(r"[0-9.]+|.", row[table[1].index("输入字符")])
+                else:  # the postfix form, a character a symbol
+                    symbol = re.match(r".", row[2])
+                self.assertEqual(shown["mark"], symbol[0] if symbol else None)
                 self.assertEqual(shown["postfix"], postfix_of(table, row))
-                self.assertTrue(shown["say"].startswith("第 %s 步：" % row[0]), shown["say"])
+                self.assertEqual(shown["say"], "第 %s 步：%s" % (row[0], row[-1]))
                 last = row is table[2][-1]
                 self.assertEqual(shown["ending"], "　".join(table[3]) or None if last else None)
             line.send_keys(Keys.ARROW_RIGHT)
         self.assertEqual(self.driver.switch_to.active_element, line)
         # From the drawing's own buttons too; Home and End go to either end.
         self.driver.find_element(By.CSS_SELECTOR, ".view .previous").send_keys(Keys.ARROW_LEFT)
-        self.assertEqual(self.view()["count"], "%d / %d" % (len(rows) - 1, len(rows)))
+        self.assertEqual(self.view()["count"], count(*rows[-2]))
         self.assertEqual(self.marked_row(), rows[-2][1])
         self.driver.find_element(By.CSS_SELECTOR, ".view .previous").send_keys(Keys.HOME)
-        self.assertEqual(self.view()["count"], "1 / %d" % len(rows))
+        self.assertEqual(self.view()["count"], count(*rows[0]))
         line.click()
         line.send_keys(Keys.END)
-        self.assertEqual(self.view()["count"], "%d / %d" % (len(rows), len(rows)))
+        self.assertEqual(self.view()["count"], count(*rows[-1]))
         # A line being typed keeps its keys.
         line.send_keys("1", Keys.ARROW_LEFT, Keys.HOME)
-        self.assertEqual(self.view()["count"], "%d / %d" % (len(rows), len(rows)))
+        self.assertEqual(self.view()["count"], count(*rows[-1]))
         line.send_keys(Keys.BACKSPACE, Keys.DELETE)
 
     def test_drawing_of_the_steps_is_the_console_table(self):
@@ -534,12 +554,14 @@ class WebPage(unittest.TestCase):
         # conversion of the same expression shows it.
         basic = console_tables(transcript.run(BASIC, WORKED_EXAMPLE[:-1].encode() + b"#",
                                               args=["--steps"])[0].decode())
-        forms = [row[4] for row in flat_tables(basic)[0][2]]
+        # The two go action for action (an operator carried out in one is
+        # emitted in the other), so the forms before each row are the same.
+        forms = [row[2] for row in flat_tables(basic)[0][2]]
         self.assert_view_follows(tables, lambda table, row: forms[int(row[0]) - 1])
         say = self.driver.execute_script("return document.querySelector('.view .say')")
         self.assertEqual(say.get_attribute("aria-live"), "polite")
-        self.step_keys(Keys.ARROW_LEFT, 7)
-        self.assertIn("4-2=2", self.view()["say"])
+        self.step_keys(Keys.ARROW_LEFT, 12)
+        self.assertEqual(self.view()["say"], "第 7 步：- 出栈，运算 4-2=2")
 
         # An expression that ends with a report, and one past the table's
         # limit: the last step shows what the console's table ends with.
@@ -548,35 +570,37 @@ class WebPage(unittest.TestCase):
             with self.subTest(text[:10]):
                 line.send_keys(text, Keys.ENTER)
                 stdin = (text + "\n").encode()
-                expected = flat_tables(console_tables(transcript.run(
-                    ADVANCED, stdin, args=["--steps"])[0].decode()))
+                output = transcript.run(ADVANCED, stdin, args=["--steps"])[0].decode()
+                expected = flat_tables(console_tables(output))
                 if text == "(1+2":
                     line.send_keys(Keys.CONTROL, "d")
+                last = expected[0][2][-1]
                 WebDriverWait(self.driver, 10).until(
-                    lambda d: self.view()["count"].endswith(" / %d" % len(expected[0][2])))
+                    lambda d: self.view()["count"].endswith(" / " + last[0]))
                 self.driver.execute_script(
                     "document.querySelector('.view .slider').value = 1e9;"
                     "document.querySelector('.view .slider').dispatchEvent(new Event('input'))")
                 shown = self.view()
-                self.assertEqual(shown["ending"], "　".join(expected[0][3]))
-                self.assertEqual(shown["stacks"][0][1][-1:], expected[0][2][-1][3].split()[-1:])
+                left_out = re.findall(r"其余步骤从略：\d+", output)
+                self.assertEqual(shown["ending"], "　".join(left_out + expected[0][3]))
+                self.assertEqual(shown["stacks"][0][1][-1:], last[1].split()[-1:])
+                self.assertEqual(shown["say"], "第 %s 步：%s" % (last[0], last[-1]))
 
     def test_drawing_of_the_basic_calculator(self):
         text = "6+(4-2)*3+9/3#"
         line = self.open_view_after("basic", text)
         tables = console_tables(transcript.run(BASIC, text.encode(), args=["--steps"])[0].decode())
-        self.assert_view_follows(tables, lambda table, row: row[4] if len(row) > 4 else None)
-        # An entry without steps has no drawing, and keeps none of the one
-        # before; the next one with steps has its own.
-        for blank in ["", "   "]:
+        self.assert_view_follows(tables, lambda table, row: row[2] if len(row) > 4 else None)
+        # Each entry has its own drawing, an empty or blank line too (its
+        # one step: the input ended), never the one of the entry before.
+        for blank in ["", "   ", "1+2#"]:
             line.send_keys(blank, Keys.ENTER)
-            WebDriverWait(self.driver, 10).until(lambda d: self.view() is None)
-            self.assertIsNone(self.marked_row())
-        line.send_keys("1+2#", Keys.ENTER)
-        WebDriverWait(self.driver, 10).until(lambda d: self.view() is not None)
-        entries = self.driver.find_elements(By.CSS_SELECTOR, "#basic-log .entry")
-        self.assertIn("viewing", entries[-1].find_element(By.CSS_SELECTOR, ".holder")
-                      .get_attribute("class"))
+            WebDriverWait(self.driver, 10).until(lambda d: self.driver.execute_script(
+                "const entries = document.querySelectorAll('#basic-log .entry');"
+                "return entries[entries.length - 1].querySelector('.holder.viewing .view') !== null"))
+            steps = console_tables(transcript.run(BASIC, blank.encode(), args=["--steps"])[0]
+                                   .decode())
+            self.assertEqual(self.marked_row(), flat_tables(steps)[0][2][0])
 
     def test_layout_on_a_desktop_and_a_phone(self):
         for width, height in [(1280, 800), (390, 844), (360, 740), (320, 568)]:
@@ -591,7 +615,7 @@ class WebPage(unittest.TestCase):
                              "2*(3+4)-5=", WORKED_EXAMPLE]:
                     line.send_keys(text, Keys.ENTER)
                 WebDriverWait(self.driver, 10).until(
-                    lambda d: (self.view() or {}).get("count") == "1 / 14")
+                    lambda d: (self.view() or {}).get("count") == "1 / 19")
                 self.step_keys(Keys.ARROW_RIGHT, 6)
                 self.driver.execute_script("window.scrollTo(0, 1e7)")
                 self.assertEqual(self.driver.execute_script(
@@ -895,6 +919,12 @@ class WebPage(unittest.TestCase):
         modes["basic"] = lambda: self.open_calculator("basic").send_keys("6+(4-2)*3+9/3#", Keys.ENTER)
         modes["basic on a phone, tables as cards"] = lambda: self.viewport(360, 740)
         modes["practice"] = lambda: self.open_practice("3*(7-2)=")
+        # The keyboard alone reaches the drawing's controls and the switches.
+        focusable = self.driver.execute_script("""
+            return Array.from(document.querySelectorAll("button, input"))
+                .filter(e => e.offsetParent !== null && e.tabIndex >= 0).map(e => e.className || e.id)""")
+        for name in ["previous", "play", "next", "slider", "steps", "view"]:
+            self.assertIn(name, focusable)
         for mode, enter in modes.items():
             with self.subTest(mode):
                 if enter is not None:
@@ -903,14 +933,6 @@ class WebPage(unittest.TestCase):
                     lambda d: not d.execute_script("return document.querySelector('.busy:not([hidden])')"))
                 self.assertEqual(self.axe_serious(), [])
                 self.assertEqual(self.unlabelled(), [])
-        # The keyboard alone reaches the drawing's controls and the switches.
-        self.viewport(900, 1400)
-        self.open_calculator("advanced")
-        focusable = self.driver.execute_script("""
-            return Array.from(document.querySelectorAll("button, input"))
-                .filter(e => e.offsetParent !== null && e.tabIndex >= 0).map(e => e.className || e.id)""")
-        for name in ["previous", "play", "next", "slider", "steps", "view"]:
-            self.assertIn(name, focusable)
 
     def test_time_per_expression_stays_flat(self):
         """Measured, not limited: the last 500 of 3000 expressions take at

@@ -2,18 +2,17 @@
 // listeners of its own (the echo for the transcript's bytes, a keeper of
 // each expression's text), the page one more line source, the output
 // collected and shown on the page before each wait for a line and at the
-// end; and the steps of an expression, made by the recorder with the page's
-// sink when the page first shows them.
+// end; and the steps of an expression, recorded when the page first shows
+// them, and handed to it as their structured data.
 #include "advanced_calculator.h"
 #include "advanced_echo.h"
-#include "advanced_steps.h"
 #include "basic_calculator.h"
 #include "basic_echo.h"
-#include "basic_steps.h"
 #include "iobuf.h"
 #include "program.h"
 #include "session.h"
-#include "step_table.h"
+#include "step_page.h"
+#include "step_record.h"
 #include "texts.h"
 
 #include <emscripten.h>
@@ -46,10 +45,8 @@ EM_JS(void, page_take_line, (void *buffer), {
     Module.pageLine = null;
 });
 
-EM_JS(void, page_table, (const char *title, const char *tsv, const char *note,
-                        const char *kinds, const char *postfix), {
-    Module.pageTable(UTF8ToString(title), UTF8ToString(tsv), UTF8ToString(note),
-                     UTF8ToString(kinds), UTF8ToString(postfix));
+EM_JS(void, page_table, (const char *data), {
+    Module.pageTable(JSON.parse(UTF8ToString(data)));
 });
 
 EM_JS(void, page_expression, (const void *text, size_t size), {
@@ -71,7 +68,7 @@ EM_JS(void, page_basic_prompt, (const char *prompt), {
 // page shows the tables or not as the reader switches.
 struct web_session {
     text_set texts;
-    std::vector<step_table> tables;
+    std::vector<step_record> tables;
     step_sink sink;      // into `tables`
     writer *out;         // collects the output in `output`
     std::string output;  // written and not yet shown
@@ -81,17 +78,17 @@ struct web_session {
 
 namespace {
 
-// The page's sink keeps each table as it comes, its cells short enough for
-// a page and the postfix form after each row, which the page draws.
-void keep_table(void *session, step_table *table)
+// The page's sink keeps each record as it comes.
+void keep_table(void *session, step_record *record)
 {
-    static_cast<web_session *>(session)->tables.push_back(std::move(*table));
+    static_cast<web_session *>(session)->tables.push_back(std::move(*record));
 }
 
 void session_start(web_session *session)
 {
     texts_load(&session->texts, text_encoding::utf8);
-    session->sink = {keep_table, session, step_cell_max, true};
+    texts_load_steps(&session->texts);
+    session->sink = {keep_table, session};
 }
 
 // Shows what was written so far.
@@ -119,29 +116,6 @@ ptrdiff_t read_page(console_session *lines, void *buffer, size_t size, bool)
 }
 
 const line_source page_lines = {read_page, false, nullptr};
-
-// What each column holds, for the page's drawing of the steps: a letter
-// for each, in order: 's' the step's number, 'r' the symbol read, 'k' a
-// stack, 'p' the postfix form, 'c' anything else, which the page tells
-// under its heading.
-std::string column_kinds(const step_table *table, const text_set *texts)
-{
-    std::string kinds;
-    for (const std::string &heading : table->headings) {
-        if (heading == text_get(texts, text_steps_step))
-            kinds += 's';
-        else if (heading == text_get(texts, text_steps_read))
-            kinds += 'r';
-        else if (heading == text_get(texts, text_steps_operator_stack) ||
-                 heading == text_get(texts, text_steps_operand_stack))
-            kinds += 'k';
-        else if (heading == text_get(texts, text_steps_postfix))
-            kinds += 'p';
-        else
-            kinds += 'c';
-    }
-    return kinds;
-}
 
 // Keeps the text of each expression, from which its steps are made when the
 // page first shows them, not for every expression.
@@ -172,20 +146,11 @@ void show_expressions(web_session *session)
     session->expressions.clear();
 }
 
-// Hands the tables kept so far to the page, and forgets them.
+// Hands the records kept so far to the page, and forgets them.
 void show_tables(web_session *session)
 {
-    for (const step_table &table : session->tables) {
-        std::string note;
-        if (table.rows_left_out > 0)
-            note = text_get(&session->texts, text_steps_left_out) +
-                   std::to_string(table.rows_left_out);
-        std::string postfix;
-        for (const std::string &form : table.postfix)
-            postfix += form + "\n";
-        page_table(table.title.c_str(), step_table_tsv(&table).c_str(), note.c_str(),
-                   column_kinds(&table, &session->texts).c_str(), postfix.c_str());
-    }
+    for (const step_record &record : session->tables)
+        page_table(step_page_data(&record, &session->texts).c_str());
     session->tables.clear();
 }
 
@@ -266,21 +231,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_steps(int calculator, const unsigned cha
 {
     auto session = std::make_unique<web_session>();
     session_start(session.get());
-    const text_set *texts = &session->texts;
     auto in = std::make_unique<reader>();
     auto out = std::make_unique<writer>();
     reader_init_memory(in.get(), input, size);
     writer_init_memory(out.get(), &session->output);
     session->out = out.get();
     return run_on_page(session.get(), [&] {
-        if (calculator == 'b') {
-            basic_steps steps;
-            basic_steps_start(&steps, texts, &session->sink);
-            return basic_calculate(in.get(), &steps);
-        }
-        advanced_steps steps;
-        advanced_steps_start(&steps, texts, &session->sink);
-        return advanced_calculate(in.get(), &steps);
+        bool basic = calculator == 'b';
+        step_recorder steps;
+        step_recorder_start(&steps, basic ? step_pass::conversion : step_pass::one_pass, basic,
+                            in.get(), &session->sink);
+        return basic ? basic_calculate(in.get(), &steps) : advanced_calculate(in.get(), &steps);
     });
 }
 

@@ -258,21 +258,10 @@ function whenShown(q, callback) {
 // a shorter one keeps its words whole.
 const LONG_CELL = 12;
 
-// A table from the C++ side: its title, rows of tab-separated cells
-// (headings first; the ending last, with an empty first cell), a note on
-// rows left out, what each column holds (a letter each, see entry.cpp) and
-// the postfix form after each row where no column holds it.
-function parseTable({ title, tsv, note, kinds, postfix }) {
-  const lines = tsv.split("\n").filter((line) => line !== "");
-  const [headings, ...rows] = lines.map((line) => line.split("\t"));
-  return {
-    title, note, kinds, headings,
-    rows: rows.filter((cells) => cells[0] !== ""),
-    endings: rows.filter((cells) => cells[0] === "").map((cells) => cells[1]),
-    postfix: postfix === "" ? [] : postfix.split("\n").slice(0, -1),
-  };
-}
-
+// A table from the C++ side, as data (steps/step_page.h): its title,
+// headings and rows, each row with its cells and what the drawing shows;
+// the note on the rows left out stands before the row `noteBefore`, the
+// ending after the last.
 function tableElement(data) {
   const table = document.createElement("table");
   table.className = "steps";
@@ -290,21 +279,21 @@ function tableElement(data) {
     cell.className = kind;
     cell.textContent = text;
   };
-  for (const [r, cells] of data.rows.entries()) {
+  data.rows.forEach((step, r) => {
+    if (r === data.noteBefore && data.note !== "")
+      wholeRow(data.note, "note");
     const row = body.insertRow();
     row.dataset.step = r;
-    cells.forEach((text, c) => {
+    step.cells.forEach((text, c) => {
       const cell = row.insertCell();
       cell.textContent = text;
       cell.dataset.heading = data.headings[c];
       if (text.length > LONG_CELL)
         cell.className = "long";
     });
-  }
-  if (data.note !== "")
-    wholeRow(data.note, "note");
-  for (const ending of data.endings)
-    wholeRow(ending, "ending");
+  });
+  if (data.ending !== "")
+    wholeRow(data.ending, "ending");
   for (const part of [table.tHead, body])
     part.setAttribute("role", "rowgroup");
   for (const row of table.rows) {
@@ -339,7 +328,8 @@ function makeHolder(page, calculator, text) {
 }
 
 // The tables of a holder's expression, made the first time they are asked
-// for: the calculator runs over its text again with the recorder of steps.
+// for: the calculator runs over its text again with the recorder of steps,
+// which hands over each table as its data.
 function stepsOf(page, holder) {
   if (holder.steps !== null)
     return holder.steps;
@@ -361,7 +351,7 @@ function recordSteps(page, calculator, text) {
   Module._web_steps(calculator === "basic" ? 98 : 97, data, text.length);
   Module._free(data);
   page.setSink(restore);
-  return tables.map(parseTable);
+  return tables;
 }
 
 function buildTables(page, holder) {
@@ -460,11 +450,10 @@ function element(tag, className, text) {
   return node;
 }
 
-// A stack's cell, bottom to top, as boxes with the top one uppermost; a
+// A stack's entries, bottom to top, as boxes with the top one uppermost; a
 // deep stack shows its top boxes above the ellipsis, as the table does.
-function drawStack(heading, cell, ellipsis) {
+function drawStack(heading, entries, ellipsis) {
   const shown = 10;
-  let entries = cell.split(" ").filter((entry) => entry !== "");
   if (entries.length > shown)
     entries = [ellipsis, ...entries.slice(-shown + 1)];
   const figure = element("figure", "stack", "");
@@ -480,30 +469,6 @@ function drawStack(heading, cell, ellipsis) {
     boxes.append(element("li", "box empty", "空"));
   figure.append(boxes, element("figcaption", "", heading));
   return figure;
-}
-
-// The sentence of a step, told from its row: what was read, each other
-// cell under its heading, and what went onto a stack.
-function sentence(table, r) {
-  const row = table.rows[r];
-  const before = r > 0 ? table.rows[r - 1] : null;
-  const parts = [];
-  let read = "";
-  [...table.kinds].forEach((kind, c) => {
-    const cell = row[c] || "";
-    if (kind === "r") {
-      read = cell;
-      parts.push(cell !== "" ? "读入 " + cell : "输入结束");
-    } else if (kind === "c" && cell !== "") {
-      parts.push(table.headings[c] + " " + cell);
-    } else if (kind === "k" && read !== "") {
-      const entries = cell.split(" ");
-      const was = before !== null ? before[c] : "";
-      if (entries[entries.length - 1] === read && cell !== was)
-        parts.push(read + " 入" + table.headings[c]);
-    }
-  });
-  return "第 " + row[[...table.kinds].indexOf("s")] + " 步：" + parts.join("，") + "。";
 }
 
 // The row of the table that the drawing shows, marked; none when the
@@ -532,52 +497,43 @@ function showStep(state, at) {
   markRow(state);
   const [t, r] = state.steps[at];
   const table = state.holder.steps[t];
-  const row = table.rows[r];
-  const kinds = [...table.kinds];
+  const step = table.rows[r];
+  const [opsName, operandsName, postfixName] = table.names;
   const ellipsis = "…";
   const $ = (selector) => state.view.querySelector(selector);
   $(".view-title").textContent = table.title;
 
-  // The symbols read, with this step's marked; a long expression shows
-  // those around it.
-  const read = kinds.indexOf("r");
+  // What has been read, the current symbol marked, and what is still to
+  // be read, as the table's input column shows it.
   const expression = $(".expression");
   expression.replaceChildren();
-  const from = Math.max(r - 24, 0), to = Math.min(r + 24, table.rows.length);
-  if (from > 0)
-    expression.append(element("span", "symbol more", ellipsis));
-  for (let s = from; s < to; s++) {
-    const symbol = table.rows[s][read];
-    if (symbol === "")
-      continue;
-    const node = element(s === r ? "mark" : "span", s < r ? "symbol done" : "symbol", symbol);
-    expression.append(node);
-  }
-  if (to < table.rows.length || table.note !== "")
-    expression.append(element("span", "symbol more", ellipsis));
+  if (step.done !== "")
+    expression.append(element("span", "symbol done", step.done));
+  if (step.current !== "")
+    expression.append(element("mark", "symbol", step.current));
+  if (step.rest !== "")
+    expression.append(element("span", "symbol", step.rest));
 
   const stacks = $(".stacks");
   stacks.replaceChildren();
-  kinds.forEach((kind, c) => {
-    if (kind === "k")
-      stacks.append(drawStack(table.headings[c], row[c], ellipsis));
-  });
-  const postfixColumn = kinds.indexOf("p");
-  const postfix = postfixColumn >= 0 ? row[postfixColumn] : table.postfix[r];
+  if (step.ops !== null)
+    stacks.append(drawStack(opsName, step.ops, ellipsis));
+  if (step.operands !== null)
+    stacks.append(drawStack(operandsName, step.operands, ellipsis));
   const postfixLine = $(".postfix");
-  postfixLine.hidden = postfix === undefined;
-  if (postfix !== undefined) {
-    const label = postfixColumn >= 0 ? table.headings[postfixColumn] : "后缀式";
-    postfixLine.replaceChildren(element("span", "label", label + "："),
-                                element("span", "form", postfix));
-  }
-  $(".say").textContent = sentence(table, r);
+  postfixLine.hidden = step.postfix === null;
+  if (step.postfix !== null)
+    postfixLine.replaceChildren(element("span", "label", postfixName + "："),
+                                element("span", "form", step.postfix.join(" ")));
+  // The same words as the table's, and its numbering.
+  $(".say").textContent = "第 " + step.number + " 步：" + step.words;
   const last = r === table.rows.length - 1;
-  const endings = last ? [table.note, ...table.endings].filter((text) => text !== "") : [];
+  const endings = last ? [table.note, table.ending].filter((text) => text !== "") : [];
   $(".ending").textContent = endings.join("　");
   $(".ending").hidden = endings.length === 0;
   $(".slider").value = at;
-  $(".count").textContent = (at + 1) + " / " + state.steps.length;
+  const total = table.rows[table.rows.length - 1].number;
+  $(".count").textContent = step.number + " / " + total;
   $(".previous").disabled = at === 0;
   $(".next").disabled = at === state.steps.length - 1;
 }
@@ -589,13 +545,13 @@ function showStep(state, at) {
 // `top` the operator stack's top, `value` the operand stack's).
 const ACTIONS = {
   operand_pushed: ({ cur }) => `${cur} 入运算数栈`,
-  operand_emitted: ({ cur }) => `${cur} 写入后缀式`,
+  operand_emitted: ({ cur }) => `${cur} 输出到后缀式`,
   operator_pushed: ({ cur }) => `${cur} 入运算符栈`,
-  operator_applied: ({ top }) => `栈顶的 ${top} 出栈并计算`,
-  operator_emitted: ({ top }) => `栈顶的 ${top} 出栈，写入后缀式`,
-  operator_evaluated: ({ cur }) => `取出两个运算数，计算 ${cur}`,
-  parentheses_removed: () => "( 出栈，脱去括号",
-  end_met: () => "转换结束，后缀式完成",
+  operator_applied: ({ top }) => `${top} 出栈，运算`,
+  operator_emitted: ({ top }) => `${top} 出栈，输出到后缀式`,
+  operator_evaluated: ({ cur }) => `取出两个运算数，运算 ${cur}`,
+  parentheses_removed: () => "( 出栈，消去一对括号",
+  end_met: ({ cur }) => `${cur} 遇栈底 #，转换完成`,
   result_returned: () => "返回结果",
   fault: () => "算术式有错，到此为止",
 };
@@ -612,13 +568,13 @@ const PASS_ACTIONS = {
 // wrong answer is told. The order of two operators is the record's: the
 // action taken says which of them ranks first.
 function whyRight(kind, { cur, top, value, words }) {
-  const verb = kind === "operator_emitted" ? "写入后缀式" : "计算";
+  const verb = kind === "operator_emitted" ? "输出到后缀式" : "运算";
   const endMark = cur === "=" || cur === "#";
   switch (kind) {
   case "operand_pushed":
     return `${cur} 是运算数，运算数直接入运算数栈。`;
   case "operand_emitted":
-    return `${cur} 是运算数，运算数直接写入后缀式。`;
+    return `${cur} 是运算数，运算数直接输出到后缀式。`;
   case "operator_pushed":
     if (cur === "(")
       return "( 总是直接入栈，等后面的 ) 来与它配对。";
@@ -637,7 +593,7 @@ function whyRight(kind, { cur, top, value, words }) {
   case "parentheses_removed":
     return "读到 ) 而栈顶正是 (，两者配对，( 出栈，不做运算。";
   case "operator_evaluated":
-    return `后缀式中读到运算符 ${cur}，就取出栈顶的两个运算数计算。`;
+    return `后缀式中读到运算符 ${cur}，就取出栈顶的两个运算数运算。`;
   case "end_met":
     return `结束符 ${cur} 遇到了栈底的 #，后缀式已经完整，转换结束。`;
   case "result_returned":
@@ -1094,8 +1050,7 @@ var Module = {
     };
     page.view = makeView(page);
     Module.pageExpression = (text) => sink.expression("advanced", text);
-    Module.pageTable = (title, tsv, note, kinds, postfix) =>
-      sink.table({ title, tsv, note, kinds, postfix });
+    Module.pageTable = (data) => sink.table(data);
     Module.pageWrite = (fd, bytes) => {
       if (fd === 1)
         sink.write(bytes);

@@ -5,7 +5,6 @@
 #include "iobuf.h"
 #include "program.h"
 #include "session.h"
-#include "table_sink.h"
 #include "texts.h"
 
 #include <algorithm>
@@ -18,9 +17,9 @@
 
 // The output and exit status of one run.
 // With `tables` not null, the tables of steps are written as the console
-// writes them, in its format and width.
+// writes them, in its format and width, into the same output.
 inline int fuzz_run_once(calculator_run *run, const uint8_t *data, size_t size,
-                         console_tables *tables, std::string *output)
+                         steps_wanted *tables, std::string *output)
 {
     auto in = std::make_unique<reader>();
     auto out = std::make_unique<writer>();
@@ -28,15 +27,12 @@ inline int fuzz_run_once(calculator_run *run, const uint8_t *data, size_t size,
     writer_init_memory(out.get(), output);
     text_set texts;
     texts_load(&texts, text_encoding::utf8);
+    texts_load_steps(&texts);
     console_session session;
     session_init(&session, out.get());
-    step_sink sink;
-    if (tables != nullptr) {
+    if (tables != nullptr)
         tables->out = out.get();
-        tables->texts = &texts;
-        sink = console_table_sink(tables);
-    }
-    int status = run(in.get(), out.get(), &session, &texts, tables != nullptr ? &sink : nullptr);
+    int status = run(in.get(), out.get(), &session, &texts, tables);
     writer_flush(out.get());
     return status;
 }
@@ -105,11 +101,11 @@ inline void fuzz_run(calculator_run *run, const uint8_t *data, size_t size,
                      bool (*holds)(std::string_view output))
 {
     std::string output, with_steps;
-    console_tables ways[] = {{nullptr, nullptr, step_format::text, nullptr},
-                             {nullptr, nullptr, step_format::text, fuzz_narrow_terminal},
-                             {nullptr, nullptr, step_format::tsv, nullptr},
-                             {nullptr, nullptr, step_format::markdown, nullptr}};
-    console_tables *steps = &ways[size % 4];
+    steps_wanted ways[] = {{step_format::text, nullptr, nullptr},
+                           {step_format::text, nullptr, fuzz_narrow_terminal},
+                           {step_format::tsv, nullptr, nullptr},
+                           {step_format::markdown, nullptr, nullptr}};
+    steps_wanted *steps = &ways[size % 4];
     int status = fuzz_run_once(run, data, size, nullptr, &output);
     // Every run ends with a line feed or a result the program stands by.
     if (output.empty() || (status != 0 && status != 1))

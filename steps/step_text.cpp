@@ -1,4 +1,6 @@
-#include "step_table.h"
+#include "step_text.h"
+
+#include "step_words.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,26 +10,11 @@
 #include <cstring>
 #include <utility>
 
-#if !__cpp_lib_to_chars
-#include "shortest_number.h"
-#endif
-
 namespace {
-
-// How a column gives way when the lines would be too wide.
-enum class column_kind {
-    fixed,    // whole, unless nothing else is left to narrow
-    wrapped,  // goes on in the next lines of its row
-    tail,     // a list that shows its last entries behind the ellipsis
-};
 
 column_kind kind_of(const step_table *table, size_t column)
 {
-    if (column < table->fixed_columns)
-        return column_kind::fixed;
-    if (column < table->fixed_columns + table->wrapped_columns)
-        return column_kind::wrapped;
-    return column_kind::tail;
+    return table->kinds[column];
 }
 
 // The entries of a recorded cell without the ellipsis of the recording.
@@ -157,6 +144,9 @@ std::vector<line_part> wrap(std::string_view text, int width, text_encoding enco
 // The narrowest a column gets before anything breaks: its heading, and
 // each cell either whole or as its last entry behind the ellipsis (a list),
 // or its widest piece (a wrapped cell); a fixed column does not narrow.
+// A text that shows its start keeps at least this many columns of it.
+constexpr int head_least = 6;
+
 int narrowest(const layout *l, size_t column, int natural)
 {
     column_kind kind = kind_of(l->table, column);
@@ -167,6 +157,7 @@ int narrowest(const layout *l, size_t column, int natural)
     for (size_t row = 1; row < l->measures.size(); row++) {
         const cell_measure &m = l->measures[row][column];
         int fits = kind == column_kind::wrapped ? m.widest_piece
+                 : kind == column_kind::head    ? std::min(m.width, head_least + ellipsis)
                  : m.one_entry                  ? m.width
                                                 : ellipsis + m.last_entry;
         least = std::max(least, fits);
@@ -190,8 +181,9 @@ void narrow(layout *l, const std::vector<int> &least, bool fixed_too, int *total
     size_t columns = l->widths.size();
     while (*total > l->width) {
         size_t widest = columns;
-        for (size_t c = fixed_too ? 0 : l->table->fixed_columns; c < columns; c++)
-            if (l->widths[c] > least[c] && (widest == columns || l->widths[c] > l->widths[widest]))
+        for (size_t c = 0; c < columns; c++)
+            if ((fixed_too || kind_of(l->table, c) != column_kind::fixed) &&
+                l->widths[c] > least[c] && (widest == columns || l->widths[c] > l->widths[widest]))
                 widest = c;
         if (widest == columns)
             break;
@@ -257,18 +249,40 @@ std::string shorten(const layout *l, std::string_view cell, int whole, int width
     return *l->ellipsis + " " + std::string(entries.substr(start));
 }
 
+// The first characters of a text that fit in `width` columns with the
+// ellipsis after them, which the text may already end with.
+std::string cut_head(const layout *l, std::string_view cell, int whole, int width)
+{
+    if (whole <= width)
+        return std::string(cell);
+    if (cell.ends_with(*l->ellipsis))
+        cell.remove_suffix(l->ellipsis->size());
+    int room = width - text_width(*l->ellipsis, l->encoding);
+    size_t at = 0;
+    for (int used = 0; at < cell.size();) {
+        text_char ch = text_char_at(cell.substr(at), l->encoding);
+        if (used + ch.width > room && at > 0)
+            break;
+        used += ch.width;
+        at += ch.size;
+    }
+    return std::string(cell.substr(0, at)) + *l->ellipsis;
+}
+
 // The lines of each cell of a row (`row` 0 is the headings'); a list
-// shortened first.
-void put_row(writer *out, const layout *l, const step_row &cells, size_t row)
+// shortened first, and a text that shows its start cut.
+void put_row(writer *out, const layout *l, const step_cells_row &cells, size_t row)
 {
     size_t columns = cells.size();
     std::vector<std::string> shown(columns);
     std::vector<std::vector<line_part>> parts(columns);
     size_t height = 1;
     for (size_t c = 0; c < columns; c++) {
-        bool list = row > 0 && kind_of(l->table, c) == column_kind::tail;
-        shown[c] = list ? shorten(l, cells[c], l->measures[row][c].width, l->widths[c])
-                        : cells[c];
+        column_kind kind = row > 0 ? kind_of(l->table, c) : column_kind::fixed;
+        int whole = l->measures[row][c].width;
+        shown[c] = kind == column_kind::tail ? shorten(l, cells[c], whole, l->widths[c])
+                 : kind == column_kind::head ? cut_head(l, cells[c], whole, l->widths[c])
+                                             : cells[c];
         parts[c] = wrap(shown[c], l->widths[c], l->encoding);
         height = std::max(height, parts[c].size());
     }
@@ -303,7 +317,7 @@ void put_wrapped(writer *out, const layout *l, std::string_view text, int indent
 
 // Too narrow for the columns side by side: a row as its cells, one a line
 // after its heading, and an empty line after the row.
-void put_cells(writer *out, const layout *l, const step_row &cells)
+void put_cells(writer *out, const layout *l, const step_cells_row &cells)
 {
     for (size_t c = 0; c < cells.size(); c++) {
         std::string line = l->table->headings[c];
@@ -321,21 +335,10 @@ void put_note(writer *out, const layout *l, const std::string &note)
     put_wrapped(out, l, note, l->widths[0] + 2);
 }
 
-// The texts of the notes under the table: the rows left out, the ending.
-std::vector<std::string> notes_of(const step_table *table, const text_set *texts)
-{
-    std::vector<std::string> notes;
-    if (table->rows_left_out > 0)
-        notes.push_back(text_get(texts, text_steps_left_out) +
-                        std::to_string(table->rows_left_out));
-    if (!table->ending.empty())
-        notes.push_back(table->ending);
-    return notes;
-}
 
 // A spreadsheet reads a cell with a quote in it only between quotes, with
 // the quote doubled; the cells have no tabs or line breaks of their own.
-void put_tsv_row(writer *out, const step_row &cells)
+void put_tsv_row(writer *out, const step_cells_row &cells)
 {
     for (size_t c = 0; c < cells.size(); c++) {
         if (c > 0)
@@ -356,13 +359,18 @@ void put_tsv_row(writer *out, const step_row &cells)
     writer_put_char(out, '\n');
 }
 
-void write_tsv(writer *out, const step_table *table, const text_set *texts)
+void write_tsv(writer *out, const step_table *table)
 {
+    if (!table->title.empty())
+        put_tsv_row(out, {table->title});
     put_tsv_row(out, table->headings);
-    for (const step_row &row : table->rows)
-        put_tsv_row(out, row);
-    for (const std::string &note : notes_of(table, texts))
-        put_tsv_row(out, {"", note});
+    for (size_t row = 0; row < table->rows.size(); row++) {
+        if (row == table->note_before && !table->note.empty())
+            put_tsv_row(out, {"", table->note});
+        put_tsv_row(out, table->rows[row]);
+    }
+    if (!table->ending.empty())
+        put_tsv_row(out, {"", table->ending});
 }
 
 // A text with the characters that Markdown would take for markup or for the
@@ -380,7 +388,8 @@ std::string markdown_escaped(std::string_view text, text_encoding encoding)
     return escaped;
 }
 
-void put_markdown_row(writer *out, const step_row &cells, text_encoding encoding)
+// An empty cell is left empty, so that a row of a note has no stray space.
+void put_markdown_row(writer *out, const step_cells_row &cells, text_encoding encoding)
 {
     writer_put_char(out, '|');
     for (const std::string &cell : cells) {
@@ -399,48 +408,43 @@ void write_markdown(writer *out, const step_table *table, const text_set *texts)
         writer_put(out, "\n\n");
     }
     put_markdown_row(out, table->headings, texts->encoding);
-    put_markdown_row(out, step_row(table->headings.size(), "---"), texts->encoding);
-    for (const step_row &row : table->rows)
-        put_markdown_row(out, row, texts->encoding);
-    for (const std::string &note : notes_of(table, texts)) {
+    put_markdown_row(out, step_cells_row(table->headings.size(), "---"), texts->encoding);
+    for (size_t row = 0; row < table->rows.size(); row++) {
+        if (row == table->note_before && !table->note.empty()) {
+            step_cells_row note(table->headings.size());
+            note[0] = text_get(texts, text_steps_ellipsis);
+            note[1] = table->note;
+            put_markdown_row(out, note, texts->encoding);
+        }
+        put_markdown_row(out, table->rows[row], texts->encoding);
+    }
+    if (!table->ending.empty()) {
         writer_put_char(out, '\n');
-        writer_put(out, markdown_escaped(note, texts->encoding));
+        writer_put(out, markdown_escaped(table->ending, texts->encoding));
         writer_put_char(out, '\n');
     }
 }
 
 }  // namespace
 
-void step_table_start(step_table *table, std::string title, step_row headings,
-                      size_t fixed_columns, size_t wrapped_columns)
+step_table step_table_of(const step_record *record, const text_set *texts)
 {
-    table->title = std::move(title);
-    table->headings = std::move(headings);
-    table->fixed_columns = fixed_columns;
-    table->wrapped_columns = wrapped_columns;
-    table->rows.clear();
-    table->rows_left_out = 0;
-    table->ending.clear();
-    table->postfix.clear();
-}
-
-bool step_table_left_out(step_table *table)
-{
-    if (!step_table_full(table))
-        return false;
-    table->rows_left_out++;
-    return true;
-}
-
-std::string step_table_next_step(const step_table *table)
-{
-    return std::to_string(table->rows.size() + table->rows_left_out + 1);
-}
-
-void step_table_add(step_table *table, step_row row)
-{
-    if (!step_table_left_out(table))
-        table->rows.push_back(std::move(row));
+    step_table table;
+    table.title = step_title(record, texts);
+    table.headings = step_headings(record, texts);
+    using k = column_kind;
+    table.kinds = record->pass == step_pass::evaluation
+                      ? std::vector<k>{k::fixed, k::tail, k::head, k::wrapped}
+                      : std::vector<k>{k::fixed, k::tail, k::tail, k::head, k::wrapped};
+    for (const step_row &row : record->rows)
+        table.rows.push_back(step_cells(record, &row, texts));
+    table.note_before = table.rows.size();
+    if (record->left_out > 0) {
+        table.note_before = table.rows.size() - 1;
+        table.note = step_left_out(record, texts);
+    }
+    table.ending = step_ending(record, texts);
+    return table;
 }
 
 void step_table_print(writer *out, const step_table *table, const text_set *texts, int width)
@@ -453,17 +457,23 @@ void step_table_print(writer *out, const step_table *table, const text_set *text
             writer_put_char(out, '\n');
         }
     if (!side_by_side) {
-        for (const step_row &row : table->rows)
-            put_cells(out, &l, row);
-        for (const std::string &note : notes_of(table, texts))
-            put_wrapped(out, &l, note, 0);
+        for (size_t row = 0; row < table->rows.size(); row++) {
+            if (row == table->note_before && !table->note.empty())
+                put_wrapped(out, &l, table->note, 0);
+            put_cells(out, &l, table->rows[row]);
+        }
+        if (!table->ending.empty())
+            put_wrapped(out, &l, table->ending, 0);
         return;
     }
     put_row(out, &l, table->headings, 0);
-    for (size_t row = 0; row < table->rows.size(); row++)
+    for (size_t row = 0; row < table->rows.size(); row++) {
+        if (row == table->note_before && !table->note.empty())
+            put_note(out, &l, table->note);
         put_row(out, &l, table->rows[row], row + 1);
-    for (const std::string &note : notes_of(table, texts))
-        put_note(out, &l, note);
+    }
+    if (!table->ending.empty())
+        put_note(out, &l, table->ending);
 }
 
 void step_table_write(writer *out, const step_table *table, const text_set *texts,
@@ -474,94 +484,10 @@ void step_table_write(writer *out, const step_table *table, const text_set *text
         step_table_print(out, table, texts, width);
         break;
     case step_format::tsv:
-        write_tsv(out, table, texts);
+        write_tsv(out, table);
         break;
     case step_format::markdown:
         write_markdown(out, table, texts);
         break;
     }
-}
-
-std::string step_table_tsv(const step_table *table)
-{
-    std::string tsv;
-    auto put_row = [&tsv](const step_row &row) {
-        for (size_t c = 0; c < row.size(); c++) {
-            if (c > 0)
-                tsv += '\t';
-            tsv += row[c];
-        }
-        tsv += '\n';
-    };
-    put_row(table->headings);
-    for (const step_row &row : table->rows)
-        put_row(row);
-    if (!table->ending.empty())
-        put_row({"", table->ending});
-    return tsv;
-}
-
-std::string step_symbol(int c)
-{
-    if (c > ' ' && c < 0x7F)
-        return std::string(1, static_cast<char>(c));
-    switch (c) {
-    case '\n': return "\\n";
-    case '\t': return "\\t";
-    case '\r': return "\\r";
-    }
-    const char *hex = "0123456789ABCDEF";
-    unsigned char byte = static_cast<unsigned char>(c);
-    return {'\\', 'x', hex[byte >> 4], hex[byte & 0xF]};
-}
-
-std::string step_number(int32_t value)
-{
-    char text[16];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-#if __cpp_lib_to_chars
-
-std::string step_number(double value)
-{
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-#else
-
-std::string step_number(double value)
-{
-    return shortest_number_text(value);
-}
-
-#endif
-
-std::string step_operation(const std::string &a, int op, const std::string &b,
-                           const std::string &result)
-{
-    std::string operation = a;
-    operation += static_cast<char>(op);
-    operation += b;
-    if (!result.empty()) {
-        operation += '=';
-        operation += result;
-    }
-    return operation;
-}
-
-void step_cell_add(std::string *cell, std::string_view entry, const std::string &ellipsis,
-                   size_t max)
-{
-    if (!cell->empty())
-        *cell += ' ';
-    cell->append(entry);
-    if (cell->size() <= max)
-        return;
-    std::string_view entries = entries_of(*cell, ellipsis);
-    while (entries.size() + ellipsis.size() + 1 > max &&
-           entries.find(' ') != std::string_view::npos)
-        entries.remove_prefix(entries.find(' ') + 1);
-    *cell = ellipsis + " " + std::string(entries);
 }

@@ -1,0 +1,83 @@
+#include "step_console.h"
+
+#include "step_text.h"
+
+namespace {
+
+constexpr char fence[] = "```\n";
+
+// Markdown: the block the transcript is in is closed, or taken away when
+// nothing was written into it.
+void close_block(console_steps *steps)
+{
+    writer *out = steps->transcript;
+    if (writer_written(out) == steps->fence_end && out->used >= steps->fence_size) {
+        out->used -= steps->fence_size;
+        return;
+    }
+    if (writer_mid_line(out))
+        writer_put_char(out, '\n');
+    writer_put(out, fence);
+}
+
+void open_block(console_steps *steps, std::string_view before)
+{
+    writer *out = steps->transcript;
+    writer_put(out, before);
+    writer_put(out, fence);
+    steps->fence_end = writer_written(out);
+    steps->fence_size = before.size() + sizeof fence - 1;
+}
+
+void write_table(void *context, step_record *record)
+{
+    console_steps *steps = static_cast<console_steps *>(context);
+    const steps_wanted *wanted = steps->wanted;
+    writer *out = wanted->out;
+    step_table table = step_table_of(record, steps->texts);
+    switch (wanted->format) {
+    case step_format::text:
+        // A table starts after a blank line: below output that ends
+        // mid-line (a result, a message) one more line feed ends that line
+        // first.
+        writer_put(out, writer_mid_line(out) ? "\n\n" : "\n");
+        step_table_write(out, &table, steps->texts, step_format::text,
+                         wanted->line_width != nullptr ? wanted->line_width() : step_line_width);
+        break;
+    case step_format::tsv:
+        // Alone in its stream, in the order of the transcript.
+        if (out != steps->transcript)
+            writer_flush(steps->transcript);
+        step_table_write(out, &table, steps->texts, step_format::tsv, 0);
+        if (out != steps->transcript)
+            writer_flush(out);
+        break;
+    case step_format::markdown:
+        close_block(steps);
+        writer_put_char(out, '\n');
+        step_table_write(out, &table, steps->texts, step_format::markdown, 0);
+        open_block(steps, "\n");
+        break;
+    }
+}
+
+}  // namespace
+
+void console_steps_start(console_steps *steps, const steps_wanted *wanted, writer *transcript,
+                         const text_set *texts)
+{
+    *steps = {wanted, transcript, texts, 0, 0};
+    if (wanted->format == step_format::markdown)
+        open_block(steps, "");
+}
+
+step_sink console_step_sink(console_steps *steps)
+{
+    return {write_table, steps};
+}
+
+void console_steps_end(console_steps *steps)
+{
+    if (steps->wanted->format == step_format::markdown)
+        close_block(steps);
+}
