@@ -780,7 +780,7 @@ class WebPage(unittest.TestCase):
                 score: board.querySelector(".practice-score").hidden ? null :
                        board.querySelector(".practice-score").textContent,
                 shown: Array.from(board.querySelectorAll("table.steps tbody tr[data-step]"))
-                    .filter(r => !r.hidden && !r.closest("table").hidden)
+                    .filter(r => r.getClientRects().length > 0)
                     .map(r => Array.from(r.cells, c => c.textContent)),
                 current: current === null ? null : Array.from(current.cells, c => c.textContent),
                 focused: document.activeElement.className,
@@ -797,8 +797,9 @@ class WebPage(unittest.TestCase):
         action asked for in turn with its row hidden; one wrong answer, told
         why in one sentence, then the right one; each row, once answered, is
         the console's; the score at the end counts the first-time answers."""
-        for text, fragment, wrong_at, wrong, why in PRACTICE:
+        for (text, fragment, wrong_at, wrong, why), width in zip(PRACTICE, [900, 360]):
             with self.subTest(text):
+                self.viewport(width, 740)
                 self.driver.get("about:blank")
                 self.driver.get(self.url + "#practice=" + fragment)
                 self.wait_ready()

@@ -551,7 +551,7 @@ const ACTIONS = {
   operator_emitted: ({ top }) => `${top} 出栈，输出到后缀式`,
   operator_evaluated: ({ cur }) => `取出两个运算数，运算 ${cur}`,
   parentheses_removed: () => "( 出栈，消去一对括号",
-  end_met: ({ cur }) => `${cur} 遇栈底 #，转换完成`,
+  end_met: () => "结束符遇栈底 #，转换完成",
   result_returned: () => "返回结果",
   fault: () => "算术式有错，到此为止",
 };
