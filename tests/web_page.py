@@ -835,6 +835,7 @@ class WebPage(unittest.TestCase):
                 self.assertEqual(state["score"], "练习完成：%d 步中，第一次就答对了 %d 步。"
                                  % (len(rows), len(rows) - 1))
                 self.assertEqual(state["focused"], "practice-score")
+                self.assertEqual(self.sideways(), [])
                 self.assertEqual(self.script_errors(), [])
         # The link to the exercise is on the page, and a line without an end
         # mark is told what it lacks.
