@@ -767,6 +767,20 @@ function practice(page) {
 
 // ---- The calculators ----
 
+// Calls back once the page has been drawn as it stands, or soon where it
+// is not drawn (a tab out of sight has no frames).
+function afterPaint(callback) {
+  let called = false;
+  const once = () => {
+    if (!called) {
+      called = true;
+      callback();
+    }
+  };
+  requestAnimationFrame(() => setTimeout(once, 0));
+  setTimeout(once, 100);
+}
+
 // Up and Down walk through the lines entered before, as at a console.
 function keepHistory(input) {
   const lines = [];
@@ -839,7 +853,7 @@ function advancedCalculator(page) {
       return;
     }
     busy.hidden = false;
-    requestAnimationFrame(() => setTimeout(() => resolve(bytes), 0));
+    afterPaint(() => resolve(bytes));
   }
   function give(line) {
     pending.push(line);
@@ -969,11 +983,11 @@ function basicCalculator(page) {
     }
     busy.hidden = false;
     behind++;
-    later = later.then(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => {
+    later = later.then(() => new Promise((resolve) => afterPaint(() => {
       behind--;
       resolve();
       run();
-    }, 0))));
+    })));
   };
   input.addEventListener("keydown", (event) => {
     if (event.key !== "Enter")
