@@ -128,24 +128,25 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
             calc->unfinished = true;
             at = reader_offset(calc->in);
             double number;
-            scan_result got = scan_real(calc->in, &number, &calc->number_text);
+            std::string_view taken;
+            scan_result got = scan_real(calc->in, &number, &calc->number_text, &taken);
             if (got == scan_result::end_of_input)
                 return false;
             if (got == scan_result::bad_number) {
                 // A word such as "in" takes the byte that is not its next
                 // letter, which may be the line's end.
-                calc->line_ended = advanced_line_end(calc->number_text.back());
-                return advanced_end(calc, calc->number_text, at, expression_end::wrong_symbol,
-                                    0.0, fault_want::operand, true);
+                calc->line_ended = advanced_line_end(taken.back());
+                return advanced_end(calc, taken, at, expression_end::wrong_symbol, 0.0,
+                                    fault_want::operand, true);
             }
             if (got == scan_result::value) {
                 advanced_action(calc, action_kind::operand_pushed, 0, at, 0, number,
-                                expression_end::result, calc->number_text);
+                                expression_end::result, taken);
                 listen(calc->listener, number_read<double>{number, 0});
                 stack_push(&calc->operands, number);
                 after_operand = true;
                 after = fault_want::operator_after_number;
-                advanced_done(calc, calc->number_text, at, &number);
+                advanced_done(calc, taken, at, &number);
             } else {
                 // No number stands here: the character is one that needs an
                 // operand before it, or a '('.

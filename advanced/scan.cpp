@@ -1,6 +1,7 @@
 #include "scan.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -8,11 +9,6 @@
 #include <string_view>
 
 namespace {
-
-bool is_space(int c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 bool is_digit(int c)
 {
@@ -27,14 +23,6 @@ bool is_hex_digit(int c)
 int to_lower(int c)
 {
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-}
-
-int skip_space(reader *in)
-{
-    int c;
-    while (is_space(c = reader_peek(in)))
-        reader_skip(in);
-    return c;
 }
 
 // Takes the letters of `word` in any case, onto `text`. A byte that does
@@ -112,9 +100,8 @@ bool out_of_range_is_large(std::string_view digits, bool hex)
 
 // The value of what was taken, converted as the C library would: correctly
 // rounded, infinite when too large and zero when too small.
-bool convert(const std::string &text, bool hex, double *value)
+bool convert(std::string_view digits, bool hex, double *value)
 {
-    std::string_view digits = text;
     bool negative = !digits.empty() && digits[0] == '-';
     if (!digits.empty() && (digits[0] == '-' || digits[0] == '+'))
         digits.remove_prefix(1);
@@ -139,8 +126,9 @@ bool convert(const std::string &text, bool hex, double *value)
 // A C++ library without from_chars for reals (the WebAssembly build's):
 // the C library's own conversion, as correctly rounded; this program never
 // sets another numeric locale. "0x" with no digits after it reads as 0.
-bool convert(const std::string &text, bool, double *value)
+bool convert(std::string_view taken, bool, double *value)
 {
+    std::string text(taken);
     char *end;
     *value = std::strtod(text.c_str(), &end);
     return end != text.c_str();
@@ -148,22 +136,83 @@ bool convert(const std::string &text, bool, double *value)
 
 #endif
 
-}  // namespace
+// Whether a product or quotient of two doubles is rounded once, to a
+// double: so it is where the arithmetic has no excess precision (x86-64,
+// ARM, WebAssembly), and then that of two exact values is correctly rounded.
+#if FLT_EVAL_METHOD == 0
+constexpr bool exact_arithmetic = true;
+#else
+constexpr bool exact_arithmetic = false;
+#endif
 
-int scan_skip_space(reader *in)
+// Every power of ten up to 10^22 is a double exactly.
+constexpr double exact_powers_of_ten[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+
+// A decimal number read where it stands, the common case: its bytes and
+// the one after them all in [start, end). Returns its length, having set
+// `value`, or 0 where the general reading must decide: the number may go
+// on past `end`, or it has no digit, or is hexadecimal, inf or nan.
+// A number of at most 19 digits that make an integer of at most 2^53, with
+// an exponent (less the digits after the point) of at most 22 in size, is
+// one correctly rounded operation on two exact doubles (Clinger's fast
+// path); the others are converted where they stand.
+size_t read_decimal(const unsigned char *start, const unsigned char *end, double *value)
 {
-    return skip_space(in);
+    const unsigned char *p = start;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    const unsigned char *digits = p;
+    uint64_t m = 0;  // wraps past 19 digits, and is then not used
+    for (; p < end && is_digit(*p); p++)
+        m = m * 10 + (*p - '0');
+    if (p - digits == 1 && *digits == '0' && p < end && (*p | 0x20) == 'x')
+        return 0;
+    int64_t count = p - digits, exponent = 0;
+    if (p < end && *p == '.') {
+        const unsigned char *fraction = ++p;
+        for (; p < end && is_digit(*p); p++)
+            m = m * 10 + (*p - '0');
+        count += p - fraction;
+        exponent = fraction - p;
+    }
+    if (count == 0)
+        return 0;
+    if (p < end && (*p | 0x20) == 'e') {
+        if (*p == 'E')
+            return 0;  // the general reading's text has it in lower case
+        bool minus = false;
+        if (++p < end && (*p == '-' || *p == '+'))
+            minus = *p++ == '-';
+        int64_t e = 0;  // stops growing long before it could overflow
+        for (; p < end && is_digit(*p); p++)
+            if (e < 1'000'000'000)
+                e = e * 10 + (*p - '0');
+        exponent += minus ? -e : e;
+    }
+    if (p == end)
+        return 0;
+    if (exact_arithmetic && count <= 19 && m <= uint64_t{1} << 53 && exponent >= -22 &&
+        exponent <= 22) {
+        double v = static_cast<double>(m);
+        v = exponent < 0 ? v / exact_powers_of_ten[-exponent] : v * exact_powers_of_ten[exponent];
+        *value = negative ? -v : v;
+    } else if (!convert(std::string_view(reinterpret_cast<const char *>(start), p - start), false,
+                        value)) {
+        return 0;
+    }
+    return p - start;
 }
 
-int scan_char(reader *in)
+// Any number or failure, a byte at a time, each byte taken into `text`.
+// Kept out of scan_real, which would otherwise make room for it on every
+// call.
+[[gnu::noinline]] scan_result scan_general(reader *in, double *value, std::string *text)
 {
-    skip_space(in);
-    return reader_get(in);
-}
-
-scan_result scan_real(reader *in, double *value, std::string *text)
-{
-    int c = skip_space(in);
+    int c = scan_skip_space(in);
     if (c == EOF)
         return scan_result::end_of_input;
     text->clear();
@@ -218,4 +267,30 @@ scan_result scan_real(reader *in, double *value, std::string *text)
     // What was taken makes no number: the byte after it, or the end of
     // input, cut it short.
     return c == EOF ? scan_result::end_of_input : scan_result::bad_number;
+}
+
+}  // namespace
+
+scan_result scan_real(reader *in, double *value, std::string *scratch, std::string_view *text)
+{
+    int c = scan_skip_space(in);
+    if (c == EOF) {
+        *text = {};
+        return scan_result::end_of_input;
+    }
+    if (size_t length = read_decimal(in->next, in->end, value)) {
+        *text = {reinterpret_cast<const char *>(in->next), length};
+        in->next += length;
+        return scan_result::value;
+    }
+    // A byte that begins no number is left for the caller, which reads it
+    // next: so it is with every '(' of an expression.
+    if (!is_digit(c) && c != '.' && c != '-' && c != '+' && to_lower(c) != 'i' &&
+        to_lower(c) != 'n') {
+        *text = {};
+        return scan_result::no_value;
+    }
+    scan_result got = scan_general(in, value, scratch);
+    *text = *scratch;
+    return got;
 }

@@ -69,9 +69,9 @@ basic_convert_symbol(basic_conversion<Listener> *conv, int c, bool first, bool *
             convert_open(&conv->ops);
             return expression_end::result;
         }
-        basic_action(conv, action_kind::operand_emitted, c, 0, basic_operand_value(static_cast<char>(c)));
-        listen(conv->listener,
-               number_read<int32_t>{basic_operand_value(static_cast<char>(c)), static_cast<char>(c)});
+        int32_t value = basic_operand_value(static_cast<char>(c));
+        basic_action(conv, action_kind::operand_emitted, c, 0, value);
+        listen(conv->listener, number_read<int32_t>{value, static_cast<char>(c)});
         *conv->postfix += static_cast<char>(c);
         *want_operand = false;
     } else if (c == ')') {

@@ -160,7 +160,7 @@ def machine():
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--baseline", help="git revision to compare with")
-    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=9)
     parser.add_argument("--start-rounds", type=int, default=300)
     args = parser.parse_args()
     os.makedirs(WORK, exist_ok=True)

@@ -105,6 +105,7 @@ const char *const utf8_texts[text_count] = {
     "第 %s 个字符 %s：%s",
     "输入结束：%s",
     "%s：%s",
+    "第 %s 步：%s",
     "结果为：",
     "没有 ( 与 ) 对应",
     "符号输入错误",

@@ -57,6 +57,7 @@ enum text_id {
     text_words_fault,           // "%s": the place, what stands there, why
     text_words_fault_at_end,    // "%s": why
     text_words_fault_operation, // "%s": the operation, why
+    text_words_step,            // "%s": the step's number, its words
     text_steps_result,       // then the result in its shortest form
     text_steps_unmatched,
     text_steps_wrong_symbol,

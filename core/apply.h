@@ -1,6 +1,7 @@
 // One operator of a postfix expression carried out on an operand stack.
 #pragma once
 
+#include "convert.h"
 #include "stack.h"
 
 #include <cstdint>
@@ -57,7 +58,7 @@ template <typename T>
 [[gnu::always_inline]] inline apply_result apply_operator(link_stack<T> *operands, int op,
                                                           applied<T> *seen)
 {
-    if (op != '+' && op != '-' && op != '*' && op != '/')
+    if (!is_arithmetic_operator(op))
         return apply_result::unknown_operator;
     if (operands->count < 2)
         return apply_result::missing_operand;

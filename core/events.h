@@ -136,7 +136,7 @@ enum class action_kind : uint8_t {
 // left: `taken` is the entry that has just left the operator stack for
 // this action (its top before it), or 0. `at` is the place of the current
 // symbol's first byte: in the input (a reader's offset), or in the postfix
-// form in an evaluation; `read` is its text, for a fault.
+// form in an evaluation; `read` is its text, for a number and a fault.
 template <typename T>
 struct action_taken {
     action_kind kind;
@@ -147,7 +147,7 @@ struct action_taken {
     int32_t taken;
     T value;                // an operand's
     expression_end fault;   // for a fault
-    std::string_view read;  // for a fault: what was read there, maybe nothing
+    std::string_view read;  // a number's text; for a fault what was read, maybe nothing
 };
 
 // The conversion to postfix order is over: `how` is `result` when the

@@ -57,6 +57,33 @@ std::vector<std::string> entries_of(const step_stack<T> *stack, const text_set *
     return entries;
 }
 
+// The names the page knows an action and a pass by, as in the enums.
+const char *action_name(action_kind kind)
+{
+    switch (kind) {
+    case action_kind::operand_pushed: return "operand_pushed";
+    case action_kind::operand_emitted: return "operand_emitted";
+    case action_kind::operator_pushed: return "operator_pushed";
+    case action_kind::operator_applied: return "operator_applied";
+    case action_kind::operator_emitted: return "operator_emitted";
+    case action_kind::operator_evaluated: return "operator_evaluated";
+    case action_kind::parentheses_removed: return "parentheses_removed";
+    case action_kind::end_met: return "end_met";
+    case action_kind::result_returned: return "result_returned";
+    case action_kind::fault: return "fault";
+    }
+    return "";
+}
+
+const char *pass_name(step_pass pass)
+{
+    switch (pass) {
+    case step_pass::one_pass: return "one_pass";
+    case step_pass::conversion: return "conversion";
+    default: return "evaluation";
+    }
+}
+
 }  // namespace
 
 std::string step_page_data(const step_record *record, const text_set *texts)
@@ -65,6 +92,8 @@ std::string step_page_data(const step_record *record, const text_set *texts)
     put_string(&json, step_title(record, texts));
     put_key(&json, "headings");
     put_strings(&json, step_headings(record, texts));
+    put_key(&json, "pass");
+    put_string(&json, pass_name(record->pass));
     put_key(&json, "names");
     put_strings(&json, {text_get(texts, text_steps_operator_stack),
                         text_get(texts, text_steps_operand_stack),
@@ -83,6 +112,8 @@ std::string step_page_data(const step_record *record, const text_set *texts)
         if (r > 0)
             json += ',';
         json += "{\"number\":" + std::to_string(row->number);
+        put_key(&json, "kind");
+        put_string(&json, action_name(row->kind));
         put_key(&json, "cells");
         put_strings(&json, step_cells(record, row, texts));
         put_key(&json, "ops");
@@ -124,8 +155,12 @@ std::string step_page_data(const step_record *record, const text_set *texts)
         std::string rest = step_input(record, row, texts);
         std::string current = step_current(record, row, texts);
         put_string(&json, rest.substr(std::min(rest.size(), current.size())));
-        put_key(&json, "words");
-        put_string(&json, step_words(record, row, texts));
+        // The sentence of the page's drawing: the table's words, numbered
+        // as the table numbers the row.
+        put_key(&json, "say");
+        put_string(&json, text_fill(text_get(texts, text_words_step),
+                                    {std::to_string(row->number),
+                                     step_words(record, row, texts)}));
         json += '}';
     }
     json += ']';

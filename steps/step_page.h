@@ -1,8 +1,9 @@
 // The record as the page's structured data: a JSON object with the table
-// (headings, each row's cells, the note and the ending) and, for each row,
-// what the drawing shows: both stacks as lists, the postfix form, the text
-// read and still to be read with the current symbol, and the row's words,
-// the same as its cell. The page draws from this and parses no text.
+// (its pass, headings, each row's cells, the note and the ending) and, for
+// each row, what the drawing shows: both stacks as lists, the postfix form,
+// the text read and still to be read with the current symbol, and the row's
+// words, the same as its cell; and the kind of its action, which the
+// practice asks for. The page draws from this and parses no text.
 #pragma once
 
 #include "step_record.h"

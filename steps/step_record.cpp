@@ -129,9 +129,8 @@ void keep_text(step_recorder *r)
     reader_kept(r->in);
     std::string *text = &r->record.text;
     const unsigned char *next = r->in->next;
-    for (int more = 0; more < 3 && !text->empty() && static_cast<unsigned char>(text->back()) >= 0x80 &&
-                       next < r->in->end && *next >= 0x80;
-         more++)
+    auto inside = [text] { return !text->empty() && static_cast<unsigned char>(text->back()) >= 0x80; };
+    for (int more = 0; more < 3 && inside() && next < r->in->end && *next >= 0x80; more++)
         *text += static_cast<char>(*next++);
 }
 

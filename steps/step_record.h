@@ -39,7 +39,7 @@ struct step_row {
     expression_end fault;   // for a fault, and for a division by zero in integers
     int32_t symbol;      // the operator or parenthesis acted on, or the end mark
     uint64_t at;         // the current symbol's first byte in the record's text
-    uint32_t read;       // for a fault: the bytes read there
+    uint32_t read;       // the bytes of a number, and of what a fault read
     bool found_heard;    // for a fault: the calculator said where and what it wanted
     fault_found found;   // so (its place in the record's text)
     double value;        // an operand, or the result returned

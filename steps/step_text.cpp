@@ -1,5 +1,6 @@
 #include "step_text.h"
 
+#include "convert.h"
 #include "step_words.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ bool breaks_after(std::string_view text, size_t at)
     char c = text[at];
     if (c == '=')
         return true;
-    if (at == 0 || (c != '+' && c != '-' && c != '*' && c != '/'))
+    if (at == 0 || !is_arithmetic_operator(c))
         return false;
     char before = text[at - 1];
     return (before >= '0' && before <= '9') || before == '.' || before == ')' ||

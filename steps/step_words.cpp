@@ -229,7 +229,8 @@ std::string step_words(const step_record *record, const step_row *row, const tex
     auto symbol = [row] { return step_symbol(row->symbol); };
     switch (row->kind) {
     case action_kind::operand_pushed:
-        return text_fill(word(texts, text_words_operand_pushed), {step_operand(record, row->value)});
+        return text_fill(word(texts, text_words_operand_pushed),
+                         {step_operand(record, row->value)});
     case action_kind::operand_emitted:
         return text_fill(word(texts, text_words_operand_emitted), {symbol()});
     case action_kind::operator_pushed:

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct read_outcome {
     int result;  // 1, 0 or EOF, as fscanf returns
@@ -34,16 +35,36 @@ inline read_outcome c_library_read(const std::string &input, const char *format)
     return o;
 }
 
-inline read_outcome our_read(const std::string &input)
+// A source that hands over one byte a read: every number then reaches the
+// end of what has been read, so that the reader takes its general way.
+inline ptrdiff_t read_one_byte(void *context, void *buffer, size_t size)
+{
+    auto *rest = static_cast<std::string_view *>(context);
+    if (rest->empty() || size == 0)
+        return 0;
+    *static_cast<char *>(buffer) = rest->front();
+    rest->remove_prefix(1);
+    return 1;
+}
+
+// Our reading: from memory, where a number that ends before the input does
+// is read where it stands, or one byte a read.
+inline read_outcome our_read(const std::string &input, bool one_byte_a_read = false)
 {
     auto in = std::make_unique<reader>();
     const auto *data = reinterpret_cast<const unsigned char *>(input.data());
-    reader_init_memory(in.get(), data, input.size());
+    std::string_view rest = input;
+    if (one_byte_a_read)
+        reader_init_source(in.get(), {read_one_byte, &rest}, -1);
+    else
+        reader_init_memory(in.get(), data, input.size());
     std::string scratch;
+    std::string_view taken;
     read_outcome o{0, 0, 0.0, scan_result::no_value};
-    o.ours = scan_real(in.get(), &o.value, &scratch);
+    o.ours = scan_real(in.get(), &o.value, &scratch, &taken);
     o.result = o.ours == scan_result::value ? 1 : o.ours == scan_result::end_of_input ? EOF : 0;
-    o.consumed = in->next - data;
+    o.consumed = one_byte_a_read ? static_cast<long>(input.size() - rest.size() - (in->end - in->next))
+                                 : static_cast<long>(in->next - data);
     return o;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -13,16 +14,31 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
+// Our reader both ways it goes: from memory, and one byte a read, where
+// every number reaches the end of what has been read.
+void expect_same_read_of(const std::string &input)
+{
+    read_outcome want = c_library_read(input, " %lf");
+    for (bool one_byte_a_read : {false, true}) {
+        read_outcome got = our_read(input, one_byte_a_read);
+        EXPECT_TRUE(same_read(input, want, got))
+            << '"' << input << "\"" << (one_byte_a_read ? ", one byte a read" : "") << ": ours "
+            << got.result << " (" << static_cast<int>(got.ours) << "), " << got.consumed << ", "
+            << got.value << "; C library's " << want.result << ", " << want.consumed << ", "
+            << want.value;
+    }
+}
+
+// A number is read where it stands in memory only when a byte follows it:
+// each input is tried with a '=' after it too.
 void expect_same_read(const std::string &input)
 {
-    read_outcome want = c_library_read(input, " %lf"), got = our_read(input);
-    EXPECT_TRUE(same_read(input, want, got))
-        << '"' << input << "\": ours " << got.result << " (" << static_cast<int>(got.ours)
-        << "), " << got.consumed << ", " << got.value
-        << "; C library's " << want.result << ", " << want.consumed << ", " << want.value;
+    for (const std::string &text : {input, input + "="})
+        expect_same_read_of(text);
 }
 
 TEST(ScanReal, TrickyCasesAsTheCLibraryReadsThem)
@@ -72,8 +88,9 @@ TEST(ScanReal, HugeHexadecimalNumbersOutOfRange)
                            input.size());
         std::string text;
         text.reserve(input.size());  // room made once: the test stays quick
+        std::string_view taken;
         double value = 1.0;
-        EXPECT_EQ(scan_real(in.get(), &value, &text), scan_result::value) << c.before;
+        EXPECT_EQ(scan_real(in.get(), &value, &text, &taken), scan_result::value) << c.before;
         EXPECT_EQ(in->next, in->end) << c.before;
         EXPECT_TRUE(same_value(value, c.value)) << c.before << ": " << value;
     }
@@ -130,6 +147,68 @@ TEST(ScanReal, RandomDecimalsConvertAsTheCLibraryDoes)
         expect_same_read(input);
         if (HasFailure())
             return;
+    }
+}
+
+// Ten million short decimals as people type them, in texts of many, each
+// text read number after number by the C library and by our reader both
+// ways: from memory, where nearly every number is read where it stands, and
+// one byte a read, where none is. The values bit for bit, where each read
+// stopped, and what it says it took.
+TEST(ScanReal, TenMillionShortDecimalsAsTheCLibraryReadsThem)
+{
+    std::mt19937_64 rng(2718);
+    const int texts = 100, per_text = 100000;
+    for (int t = 0; t < texts; t++) {
+        std::string text;
+        std::vector<std::pair<size_t, size_t>> numbers;  // where each starts and ends
+        for (int i = 0; i < per_text; i++) {
+            size_t start = text.size();
+            if (rng() % 4 == 0)
+                text += rng() % 2 ? '-' : '+';
+            int digits = 1 + static_cast<int>(rng() % (rng() % 2 ? 6 : 20));
+            size_t first = text.size();
+            for (int j = 0; j < digits; j++)
+                text += static_cast<char>('0' + rng() % 10);
+            if (rng() % 2)
+                text.insert(first + rng() % (digits + 1), 1, '.');
+            if (rng() % 3 == 0) {
+                text += rng() % 2 ? 'e' : 'E';
+                if (rng() % 2)
+                    text += rng() % 2 ? '-' : '+';
+                text += std::to_string(rng() % (rng() % 4 ? 30 : 400));
+            }
+            numbers.emplace_back(start, text.size());
+            text += rng() % 2 ? ' ' : '\n';
+        }
+        FILE *f = fmemopen(text.data(), text.size(), "r");
+        ASSERT_NE(f, nullptr);
+        auto in = std::make_unique<reader>(), bytes = std::make_unique<reader>();
+        const auto *data = reinterpret_cast<const unsigned char *>(text.data());
+        reader_init_memory(in.get(), data, text.size());
+        std::string_view rest = text;
+        reader_init_source(bytes.get(), {read_one_byte, &rest}, -1);
+        std::string scratch;
+        for (auto [start, end] : numbers) {
+            std::string_view number(text.data() + start, end - start);
+            std::string said(number);  // with the exponent's letter in lower case
+            std::replace(said.begin(), said.end(), 'E', 'e');
+            double want = 0.0, ours = 0.0, ours_bytewise = 0.0;
+            std::string_view taken;
+            ASSERT_EQ(std::fscanf(f, " %lf", &want), 1) << number;
+            ASSERT_EQ(std::ftell(f), static_cast<long>(end)) << number;
+            ASSERT_EQ(scan_real(in.get(), &ours, &scratch, &taken), scan_result::value) << number;
+            ASSERT_EQ(in->next - data, static_cast<ptrdiff_t>(end)) << number;
+            ASSERT_EQ(taken, said);
+            ASSERT_TRUE(same_value(ours, want)) << number << ": " << ours << ", not " << want;
+            ASSERT_EQ(scan_real(bytes.get(), &ours_bytewise, &scratch, &taken), scan_result::value)
+                << number;
+            ASSERT_EQ(text.size() - rest.size() - (bytes->end - bytes->next), end) << number;
+            ASSERT_EQ(taken, said);
+            ASSERT_TRUE(same_value(ours_bytewise, want))
+                << number << ", one byte a read: " << ours_bytewise << ", not " << want;
+        }
+        std::fclose(f);
     }
 }
 

@@ -132,6 +132,59 @@ WORKED_ADVANCED = adv.session(
         "19    #         15        =               返回结果 15",
         "      结果为：15"))
 
+# The issue's other example, 2+3*(4-1)/2, in both calculators: the tables
+# as text; tsv and Markdown are made from their cells.
+SECOND_ADVANCED = lines(
+    "步骤  运算符栈   运算数栈  输入字符      主要操作",
+    "1     #                    2+3*(4-1)/2=  2 入运算数栈",
+    "2     #          2         +3*(4-1)/2=   + 入运算符栈",
+    "3     # +        2         3*(4-1)/2=    3 入运算数栈",
+    "4     # +        2 3       *(4-1)/2=     * 入运算符栈",
+    "5     # + *      2 3       (4-1)/2=      ( 入运算符栈",
+    "6     # + * (    2 3       4-1)/2=       4 入运算数栈",
+    "7     # + * (    2 3 4     -1)/2=        - 入运算符栈",
+    "8     # + * ( -  2 3 4     1)/2=         1 入运算数栈",
+    "9     # + * ( -  2 3 4 1   )/2=          - 出栈，运算 4-1=3",
+    "10    # + * (    2 3 3     )/2=          ( 出栈，消去一对括号",
+    "11    # + *      2 3 3     /2=           * 出栈，运算 3*3=9",
+    "12    # +        2 9       /2=           / 入运算符栈",
+    "13    # + /      2 9       2=            2 入运算数栈",
+    "14    # + /      2 9 2     =             / 出栈，运算 9/2=4.5",
+    "15    # +        2 4.5     =             + 出栈，运算 2+4.5=6.5",
+    "16    #          6.5       =             返回结果 6.5",
+    "      结果为：6.5")
+SECOND_CONVERSION = lines(
+    "步骤  运算符栈   后缀式             输入字符      主要操作",
+    "1     #                             2+3*(4-1)/2#  2 输出到后缀式",
+    "2     #          2                  +3*(4-1)/2#   + 入运算符栈",
+    "3     # +        2                  3*(4-1)/2#    3 输出到后缀式",
+    "4     # +        2 3                *(4-1)/2#     * 入运算符栈",
+    "5     # + *      2 3                (4-1)/2#      ( 入运算符栈",
+    "6     # + * (    2 3                4-1)/2#       4 输出到后缀式",
+    "7     # + * (    2 3 4              -1)/2#        - 入运算符栈",
+    "8     # + * ( -  2 3 4              1)/2#         1 输出到后缀式",
+    "9     # + * ( -  2 3 4 1            )/2#          - 出栈，输出到后缀式",
+    "10    # + * (    2 3 4 1 -          )/2#          ( 出栈，消去一对括号",
+    "11    # + *      2 3 4 1 -          /2#           * 出栈，输出到后缀式",
+    "12    # +        2 3 4 1 - *        /2#           / 入运算符栈",
+    "13    # + /      2 3 4 1 - *        2#            2 输出到后缀式",
+    "14    # + /      2 3 4 1 - * 2      #             / 出栈，输出到后缀式",
+    "15    # +        2 3 4 1 - * 2 /    #             + 出栈，输出到后缀式",
+    "16    #          2 3 4 1 - * 2 / +  #             # 遇栈底 #，转换完成")
+SECOND_EVALUATION = lines(
+    "步骤  运算数栈  后缀式中未读部分  主要操作",
+    "1               2341-*2/+         2 入运算数栈",
+    "2     2         341-*2/+          3 入运算数栈",
+    "3     2 3       41-*2/+           4 入运算数栈",
+    "4     2 3 4     1-*2/+            1 入运算数栈",
+    "5     2 3 4 1   -*2/+             运算 4-1=3",
+    "6     2 3 3     *2/+              运算 3*3=9",
+    "7     2 9       2/+               2 入运算数栈",
+    "8     2 9 2     /+                运算 9/2=4",
+    "9     2 4       +                 运算 2+4=6",
+    "10    6                           返回结果 6",
+    "      结果为：6")
+
 # The textbook's own example (its '#' is the advanced calculator's '='),
 # in both calculators: the stacks and what is still to be read.
 TEXTBOOK_ONE_PASS = [
@@ -484,6 +537,34 @@ class Steps(unittest.TestCase):
                          [(ops, rest) for ops, _, rest in TEXTBOOK_ONE_PASS])
         self.assertEqual(conversion[-1][4], "# 遇栈底 #，转换完成")
         self.assertEqual(evaluation[-2][1:], ["15", "", "返回结果 15"])
+
+    def test_second_example_in_each_format(self):
+        """2+3*(4-1)/2 byte for byte in text, tsv and Markdown, both
+        calculators; the tables of tsv and Markdown hold the text's cells."""
+        advanced = cells_of(SECOND_ADVANCED[:SECOND_ADVANCED.rindex("      结果为")])
+        conversion = cells_of(SECOND_CONVERSION)
+        evaluation = cells_of(SECOND_EVALUATION[:SECOND_EVALUATION.rindex("      结果为")])
+        want = {
+            "text": (adv.session(adv.result(
+                         " 2.000000 3.000000 4.000000 1.000000 - * 2.000000 / +", "6.500000") +
+                         "\n\n" + SECOND_ADVANCED),
+                     "2341-*2/+\n结果为：6\n\n转换过程：\n" + SECOND_CONVERSION +
+                     "\n求值过程：\n" + SECOND_EVALUATION),
+            "tsv": (tsv("", advanced, "结果为：6.5"),
+                    tsv("转换过程：", conversion) + tsv("求值过程：", evaluation, "结果为：6")),
+            "markdown": ("```\n" + adv.BANNER + adv.PROMPT + adv.result(
+                             " 2.000000 3.000000 4.000000 1.000000 - * 2.000000 / +", "6.500000") +
+                         "\n```\n\n" + markdown("", advanced, "结果为：6.5") + "\n```\n" +
+                         adv.PROMPT + "\n```\n",
+                         "```\n2341-*2/+\n结果为：6\n```\n\n" + markdown("转换过程：", conversion) +
+                         "\n" + markdown("求值过程：", evaluation, "结果为：6")),
+        }
+        for steps, (advanced_out, basic_out) in want.items():
+            with self.subTest(steps=steps):
+                self.assertEqual(run(ADVANCED, b"2+3*(4-1)/2=\n", steps="--steps=" + steps),
+                                 (advanced_out.encode(), 0))
+                self.assertEqual(run(BASIC, b"2+3*(4-1)/2#", steps="--steps=" + steps),
+                                 (basic_out.encode(), 0))
 
     def test_end_of_input_inside_an_expression(self):
         want = adv.unfinished(" 1.000000 2.000000") + "\n" + ADVANCED_HEAD + lines(

@@ -81,6 +81,10 @@ TEST(Steps, TheTextbooksRowsInOnePass)
     EXPECT_EQ(r.rows[7].kind, action_kind::parentheses_removed);
     EXPECT_EQ(r.rows[9].kind, action_kind::result_returned);
     EXPECT_EQ(r.rows[9].at, 7u);
+    // a number's text is its place and its bytes
+    std::vector<step_record> numbers = record(false, "1.25e1*2=\n");
+    EXPECT_EQ(numbers[0].rows[0].read, 6u);
+    EXPECT_EQ(numbers[0].rows[2].at, 7u);
     EXPECT_EQ(r.end, expression_end::result);
     EXPECT_EQ(r.result, 15);
 }
@@ -119,32 +123,29 @@ TEST(Steps, TheTextbooksRowsOfConversionAndEvaluation)
 }
 
 // A fault is the last row: where, in characters of the expression, and
-// what stands there; the division by zero of the evaluation too.
+// what stands there (why is the diagnostics' sentence, tested with them);
+// the division by zero of the evaluation too.
 TEST(Steps, AFaultIsTheLastRow)
 {
     auto last = [](bool basic, std::string_view input, text_encoding encoding) {
         std::vector<step_record> records = record(basic, input);
-        return rows_of(records.back(), encoding).back();
+        cells row = rows_of(records.back(), encoding).back();
+        std::string &words = row.back();
+        words = words.substr(0, words.find(encode_text("：", encoding)));
+        return row;
     };
     const text_encoding utf8 = text_encoding::utf8, gbk = text_encoding::gbk;
-    // the row says why in the diagnostics' own sentence (console/faults.h)
-    const std::string unknown = "：只能用数、+ - * /、括号和结尾的 =。";
-    EXPECT_EQ(last(false, "2^3=", utf8),
-              (cells{"2", "#", "2", "^", "第 2 个字符 ^：本计算器不认识“^”" + unknown}));
-    EXPECT_EQ(last(false, "(1+2=", utf8)[4],
-              "第 1 个字符 (：这个 ( 直到算术式结束也没有与它对应的 )。");
-    EXPECT_EQ(last(false, "1 +", utf8)[4], "输入结束：输入在算术式中间结束了：算术式要以 = 结尾。");
+    EXPECT_EQ(last(false, "2^3=", utf8), (cells{"2", "#", "2", "^", "第 2 个字符 ^"}));
+    // a '(' left open: the place is the '('
+    EXPECT_EQ(last(false, "(1+2=", utf8)[4], "第 1 个字符 (");
+    EXPECT_EQ(last(false, "1 +", utf8)[4], "输入结束");
     // a character of two bytes counts once, in GBK as in UTF-8
-    EXPECT_EQ(last(false, "\xe4\xb8\xad=", utf8)[4], "第 1 个字符 中：本计算器不认识“中”" + unknown);
-    EXPECT_EQ(last(false, "1+\xe4\xb8\xad=", utf8)[4], "第 3 个字符 中：本计算器不认识“中”" + unknown);
-    EXPECT_EQ(last(false, "1+\xd6\xd0=", gbk)[4],
-              encode_text("第 3 个字符 ", gbk) + "\xd6\xd0" + encode_text("：本计算器不认识“", gbk) +
-                  "\xd6\xd0" + encode_text(("”" + unknown).c_str(), gbk));
+    EXPECT_EQ(last(false, "\xe4\xb8\xad=", utf8)[4], "第 1 个字符 中");
+    EXPECT_EQ(last(false, "1+\xe4\xb8\xad=", utf8)[4], "第 3 个字符 中");
+    EXPECT_EQ(last(false, "1+\xd6\xd0=", gbk)[4], encode_text("第 3 个字符 ", gbk) + "\xd6\xd0");
     // the basic calculator stops at the fault: the input shown ends there
-    EXPECT_EQ(last(true, "1++2#", utf8),
-              (cells{"3", "# +", "1", "+",
-                     "第 3 个字符 +：运算符“+”前面缺少运算数：这里应是一位数字（0 至 9）或 (。"}));
-    EXPECT_EQ(last(true, "1/0#", utf8), (cells{"3", "1 0", "/", "1/0：除数不能为零"}));
+    EXPECT_EQ(last(true, "1++2#", utf8), (cells{"3", "# +", "1", "+", "第 3 个字符 +"}));
+    EXPECT_EQ(last(true, "1/0#", utf8), (cells{"3", "1 0", "/", "1/0"}));
 }
 
 // Where the calculator says what it wanted at a fault, the row says why in

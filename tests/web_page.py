@@ -41,6 +41,29 @@ import transcript
 
 SITE, BASIC, ADVANCED = sys.argv[1:4] if __name__ == "__main__" else (None, None, None)
 WORKED_EXAMPLE = "6+(4-2)*3+9/3="
+
+# Practice runs: the expression, its link's fragment, the question answered
+# wrong first (from 0), that wrong answer and what the page says to it.
+PRACTICE = [
+    ("3*(7-2)=", "3*(7-2)%3D", 8, "operator_pushed",
+     "读到结束符 =，栈中剩下的 * 要先出栈运算。"),
+    ("2+3*(4-1)/2#", "2%2B3*(4-1)%2F2%23", 3, "operator_emitted",
+     "* 的优先级高于栈顶的 +，所以 * 入栈，+ 留在栈中等待。"),
+]
+
+# The actions of their rows, as the textbook's tables have them.
+PRACTICE_ACTIONS = {
+    "3*(7-2)=": ["operand_pushed", "operator_pushed", "operator_pushed", "operand_pushed",
+                 "operator_pushed", "operand_pushed", "operator_applied",
+                 "parentheses_removed", "operator_applied", "result_returned"],
+    "2+3*(4-1)/2#": ["operand_emitted", "operator_pushed", "operand_emitted", "operator_pushed",
+                     "operator_pushed", "operand_emitted", "operator_pushed", "operand_emitted",
+                     "operator_emitted", "parentheses_removed", "operator_emitted",
+                     "operator_pushed", "operand_emitted", "operator_emitted", "operator_emitted",
+                     "end_met"] +
+                    ["operand_pushed"] * 4 + ["operator_evaluated"] * 2 +
+                    ["operand_pushed"] + ["operator_evaluated"] * 2 + ["result_returned"],
+}
 BUILD = os.path.dirname(os.path.abspath(SITE)) if SITE else None
 
 # What the page shows of the program: its output, without the lines typed.
@@ -486,8 +509,18 @@ class WebPage(unittest.TestCase):
         for _ in range(times):
             ActionChains(self.driver).send_keys(key).perform()
 
+    def marked_row(self):
+        """The cells of the table row marked as the drawing's, in the
+        holder that has the drawing; None when no row is marked."""
+        return self.driver.execute_script("""
+            const rows = document.querySelectorAll("table.steps tr.current");
+            if (rows.length !== 1 || rows[0].closest(".holder.viewing") === null)
+                return rows.length === 0 ? null : "marked " + rows.length;
+            return Array.from(rows[0].cells, c => c.textContent);""")
+
     def open_view_after(self, calculator, text):
         line = self.open(calculator)
+        self.driver.find_element(By.ID, "steps").click()
         self.driver.find_element(By.ID, "view").click()
         line.click()
         line.send_keys(text, Keys.ENTER)
@@ -495,18 +528,22 @@ class WebPage(unittest.TestCase):
         return line
 
     def assert_view_follows(self, tables, postfix_of):
-        """Steps through the drawing from first to last: at each step it is
-        the row of the console's table, with its number and its words.
-        `postfix_of(table, row)` is the postfix form the console shows for
-        it, or None."""
+        """Steps through the drawing from first to last with Right on the
+        empty input line: at each step it is the row of the console's table,
+        with its number and its words, and that row is marked in the page's
+        table. `postfix_of(table, row)` is the postfix form the console shows
+        for it, or None."""
         tables = flat_tables(tables)
         rows = [(table, row) for table in tables for row in table[2]]
+        line = self.driver.switch_to.active_element
+        self.assertEqual(line.get_attribute("value"), "")
 
         def count(table, row):
             return "%s / %s" % (row[0], table[2][-1][0])
         for at, (table, row) in enumerate(rows):
             with self.subTest(step=at + 1):
                 shown = self.view()
+                self.assertEqual(self.marked_row(), row)
                 stacks = [[heading, row[c].split()] for c, heading in enumerate(table[1])
                           if heading in ("运算符栈", "运算数栈")]
                 self.assertEqual(shown["count"], count(table, row))
@@ -522,9 +559,21 @@ class WebPage(unittest.TestCase):
                 self.assertEqual(shown["say"], "第 %s 步：%s" % (row[0], row[-1]))
                 last = row is table[2][-1]
                 self.assertEqual(shown["ending"], "　".join(table[3]) or None if last else None)
-            self.step_keys(Keys.ARROW_RIGHT)
-        self.step_keys(Keys.ARROW_LEFT)
+            line.send_keys(Keys.ARROW_RIGHT)
+        self.assertEqual(self.driver.switch_to.active_element, line)
+        # From the drawing's own buttons too; Home and End go to either end.
+        self.driver.find_element(By.CSS_SELECTOR, ".view .previous").send_keys(Keys.ARROW_LEFT)
         self.assertEqual(self.view()["count"], count(*rows[-2]))
+        self.assertEqual(self.marked_row(), rows[-2][1])
+        self.driver.find_element(By.CSS_SELECTOR, ".view .previous").send_keys(Keys.HOME)
+        self.assertEqual(self.view()["count"], count(*rows[0]))
+        line.click()
+        line.send_keys(Keys.END)
+        self.assertEqual(self.view()["count"], count(*rows[-1]))
+        # A line being typed keeps its keys.
+        line.send_keys("1", Keys.ARROW_LEFT, Keys.HOME)
+        self.assertEqual(self.view()["count"], count(*rows[-1]))
+        line.send_keys(Keys.BACKSPACE, Keys.DELETE)
 
     def test_drawing_of_the_steps_is_the_console_table(self):
         self.open_view_after("advanced", WORKED_EXAMPLE)
@@ -540,7 +589,7 @@ class WebPage(unittest.TestCase):
         self.assert_view_follows(tables, lambda table, row: forms[int(row[0]) - 1])
         say = self.driver.execute_script("return document.querySelector('.view .say')")
         self.assertEqual(say.get_attribute("aria-live"), "polite")
-        self.step_keys(Keys.ARROW_LEFT, 11)
+        self.step_keys(Keys.ARROW_LEFT, 12)
         self.assertEqual(self.view()["say"], "第 7 步：- 出栈，运算 4-2=2")
 
         # An expression that ends with a report, and one past the table's
@@ -572,9 +621,19 @@ class WebPage(unittest.TestCase):
 
     def test_drawing_of_the_basic_calculator(self):
         text = "6+(4-2)*3+9/3#"
-        self.open_view_after("basic", text)
+        line = self.open_view_after("basic", text)
         tables = console_tables(transcript.run(BASIC, text.encode(), args=["--steps"])[0].decode())
         self.assert_view_follows(tables, lambda table, row: row[2] if len(row) > 4 else None)
+        # Each entry has its own drawing, an empty or blank line too (its
+        # one step: the input ended), never the one of the entry before.
+        for blank in ["", "   ", "1+2#"]:
+            line.send_keys(blank, Keys.ENTER)
+            WebDriverWait(self.driver, 10).until(lambda d: self.driver.execute_script(
+                "const entries = document.querySelectorAll('#basic-log .entry');"
+                "return entries[entries.length - 1].querySelector('.holder.viewing .view') !== null"))
+            steps = console_tables(transcript.run(BASIC, blank.encode(), args=["--steps"])[0]
+                                   .decode())
+            self.assertEqual(self.marked_row(), flat_tables(steps)[0][2][0])
 
     def test_layout_on_a_desktop_and_a_phone(self):
         for width, height in [(1280, 800), (390, 844), (360, 740), (320, 568)]:
@@ -595,6 +654,8 @@ class WebPage(unittest.TestCase):
                 self.assertEqual(self.driver.execute_script(
                     "return [document.documentElement.scrollWidth <= window.innerWidth,"
                     " document.body.scrollWidth <= window.innerWidth]"), [True, True])
+                # Every column of the row the drawing shows is in view.
+                self.assertIsNotNone(self.marked_row())
                 self.assertEqual(self.sideways(), [])
                 self.assert_in_sight("#advanced-line")
                 self.assert_in_sight("header #steps")
@@ -731,8 +792,156 @@ class WebPage(unittest.TestCase):
                 WebDriverWait(self.driver, 10).until(lambda d: not busy.is_displayed())
                 self.assertEqual(self.script_errors(), [])
 
+    def open_practice(self, text):
+        """Chooses the practice and starts it on the expression from the
+        keyboard; the first choice then has the focus."""
+        line = self.open_calculator("practice")
+        line.clear()
+        line.send_keys(text, Keys.ENTER)
+        WebDriverWait(self.driver, 10).until(
+            lambda d: "choice" in d.switch_to.active_element.get_attribute("class"))
+
+    def practice_state(self):
+        return self.driver.execute_script("""
+            const board = document.getElementById("practice-board");
+            const current = board.querySelector("table.steps tr.current");
+            return {
+                ask: board.querySelector(".practice-ask").textContent,
+                choices: Array.from(board.querySelectorAll(".practice-choices button"),
+                                    b => [b.dataset.kind, b.textContent, b.disabled]),
+                feedback: board.querySelector(".practice-feedback").textContent,
+                score: board.querySelector(".practice-score").hidden ? null :
+                       board.querySelector(".practice-score").textContent,
+                shown: Array.from(board.querySelectorAll("table.steps tbody tr[data-step]"))
+                    .filter(r => r.getClientRects().length > 0)
+                    .map(r => Array.from(r.cells, c => c.textContent)),
+                current: current === null ? null : Array.from(current.cells, c => c.textContent),
+                focused: document.activeElement.className,
+            };""")
+
+    def answer(self, kind):
+        """Presses the number key of the choice for the action `kind`, on
+        whatever has the focus."""
+        choices = [choice[0] for choice in self.practice_state()["choices"]]
+        ActionChains(self.driver).send_keys(str(choices.index(kind) + 1)).perform()
+
+    def test_practice(self):
+        """A practice run from a teacher's link, by the keyboard alone: every
+        action asked for in turn with its row hidden; one wrong answer, told
+        why in one sentence, then the right one; each row, once answered, is
+        the console's; the score at the end counts the first-time answers."""
+        for (text, fragment, wrong_at, wrong, why), width in zip(PRACTICE, [900, 360]):
+            with self.subTest(text):
+                self.viewport(width, 740)
+                self.driver.get("about:blank")
+                self.driver.get(self.url + "#practice=" + fragment)
+                self.wait_ready()
+                WebDriverWait(self.driver, 10).until(
+                    lambda d: "choice" in d.switch_to.active_element.get_attribute("class"))
+                program, stdin = (ADVANCED, text + "\n") if text.endswith("=") else (BASIC, text)
+                console = flat_tables(console_tables(transcript.run(
+                    program, stdin.encode(), args=["--steps"])[0].decode()))
+                rows = [row for table in console for row in table[2]]
+                kinds = PRACTICE_ACTIONS[text]
+                self.assertEqual(len(kinds), len(rows))
+                for at, (kind, row) in enumerate(zip(kinds, rows)):
+                    state = self.practice_state()
+                    # The rows before are shown whole, this one with its
+                    # action hidden, none after it.
+                    self.assertEqual(state["shown"][:-1], rows[:at])
+                    current = state["current"]
+                    self.assertEqual(current.count("？"), 1, current)
+                    hidden = current.index("？")
+                    self.assertEqual(current[:hidden] + current[hidden + 1:],
+                                     row[:hidden] + row[hidden + 1:])
+                    if at == wrong_at:
+                        self.answer(wrong)
+                        state = self.practice_state()
+                        self.assertEqual(state["feedback"], "不对：" + why)
+                        self.assertEqual(why.count("。"), 1)
+                        self.assertTrue(why.endswith("。"))
+                        self.assertIn([wrong, True], [[c[0], c[2]] for c in state["choices"]])
+                        self.assertIn("choice", state["focused"])
+                    self.answer(kind)
+                state = self.practice_state()
+                self.assertEqual(state["shown"], rows)
+                self.assertEqual(state["score"], "练习完成：%d 步中，第一次就答对了 %d 步。"
+                                 % (len(rows), len(rows) - 1))
+                self.assertEqual(state["focused"], "practice-score")
+                self.assertEqual(self.sideways(), [])
+                self.assertEqual(self.script_errors(), [])
+        # The link to the exercise is on the page, and a line without an end
+        # mark is told what it lacks.
+        link = self.driver.find_element(By.CSS_SELECTOR, ".practice-link a")
+        self.assertTrue(link.get_attribute("href").endswith("#practice=" + PRACTICE[-1][1]))
+        line = self.driver.find_element(By.ID, "practice-line")
+        line.clear()
+        line.send_keys("1+2", Keys.ENTER)
+        self.assertIn("= 或 #", self.driver.find_element(By.ID, "practice-message").text)
+
+    def test_screenshots(self):
+        """Saved beside SITE, to be looked at: the transcript, the steps with
+        their drawing, and the practice, on a phone and on a desktop."""
+        for width, height in [(360, 740), (1280, 900)]:
+            with self.subTest(width=width):
+                self.viewport(width, height)
+                line = self.open("advanced")
+                for text in ["1+", "2*3=", "3+a=", "(1+2"]:
+                    line.send_keys(text, Keys.ENTER)
+                self.shoot(width, "transcript")
+                self.driver.find_element(By.ID, "steps").click()
+                self.driver.find_element(By.ID, "view").click()
+                line.click()
+                line.send_keys(Keys.CONTROL, "d")
+                line.send_keys(WORKED_EXAMPLE, Keys.ENTER)
+                WebDriverWait(self.driver, 10).until(lambda d: self.view() is not None)
+                for _ in range(6):
+                    line.send_keys(Keys.ARROW_RIGHT)
+                self.driver.execute_script(
+                    "document.querySelector('table.steps tr.current').scrollIntoView({block: 'start'})")
+                self.shoot(width, "steps")
+                self.driver.execute_script(
+                    "document.querySelector('.holder.viewing .view').scrollIntoView({block: 'end'})")
+                self.shoot(width, "drawing")
+                self.open_practice(PRACTICE[1][0])
+                kinds = PRACTICE_ACTIONS[PRACTICE[1][0]]
+                for kind in kinds[:PRACTICE[1][2]]:
+                    self.answer(kind)
+                self.answer(PRACTICE[1][3])
+                self.driver.execute_script(
+                    "document.querySelector('.practice-question').scrollIntoView({block: 'end'})")
+                self.shoot(width, "practice")
+                self.assertEqual(self.script_errors(), [])
+
+    def shoot(self, width, what):
+        self.driver.save_screenshot(os.path.join(BUILD, "web-%d-%s.png" % (width, what)))
+
+    def axe_serious(self):
+        """The serious and critical violations axe-core finds in the page
+        as it stands."""
+        if not self.driver.execute_script("return typeof axe !== 'undefined'"):
+            self.driver.execute_script(axe_core())
+        self.driver.set_script_timeout(60)
+        results = self.driver.execute_async_script(
+            "axe.run(document, {resultTypes: ['violations']}).then(arguments[0])")
+        return [(v["id"], v["impact"], [n["target"] for n in v["nodes"]][:3])
+                for v in results["violations"] if v["impact"] in ("serious", "critical")]
+
+    def unlabelled(self):
+        """The controls shown that have no name for a screen reader."""
+        return self.driver.execute_script("""
+            return Array.from(document.querySelectorAll("button, input, select, textarea, a"))
+                .filter(e => e.offsetParent !== null || e.type === "radio" || e.type === "checkbox")
+                .filter(e => {
+                    const labelled = e.getAttribute("aria-label") || e.getAttribute("aria-labelledby") ||
+                        (e.labels && Array.from(e.labels).some(l => l.textContent.trim() !== ""));
+                    return !labelled && e.textContent.trim() === "";
+                })
+                .map(e => e.outerHTML.slice(0, 80));""")
+
     def test_accessibility(self):
-        axe = axe_core()
+        """In each mode: no serious or critical violation, every control
+        labelled, and the keyboard reaches every control."""
         line = self.open("advanced")
         self.driver.find_element(By.ID, "steps").click()
         self.driver.find_element(By.ID, "view").click()
@@ -740,19 +949,25 @@ class WebPage(unittest.TestCase):
         line.send_keys(WORKED_EXAMPLE, Keys.ENTER)
         line.send_keys("1+a=", Keys.ENTER)
         WebDriverWait(self.driver, 10).until(lambda d: self.view() is not None)
-        self.driver.execute_script(axe)
-        self.driver.set_script_timeout(60)
-        results = self.driver.execute_async_script(
-            "axe.run(document, {resultTypes: ['violations']}).then(arguments[0])")
-        serious = [(v["id"], v["impact"], [n["target"] for n in v["nodes"]][:3])
-                   for v in results["violations"] if v["impact"] in ("serious", "critical")]
-        self.assertEqual(serious, [])
+        modes = {"advanced, with tables and drawing": None}
+        modes["advanced, input ended"] = lambda: line.send_keys(Keys.CONTROL, "d")
+        modes["basic"] = lambda: self.open_calculator("basic").send_keys("6+(4-2)*3+9/3#", Keys.ENTER)
+        modes["basic on a phone, tables as cards"] = lambda: self.viewport(360, 740)
+        modes["practice"] = lambda: self.open_practice("3*(7-2)=")
         # The keyboard alone reaches the drawing's controls and the switches.
         focusable = self.driver.execute_script("""
             return Array.from(document.querySelectorAll("button, input"))
                 .filter(e => e.offsetParent !== null && e.tabIndex >= 0).map(e => e.className || e.id)""")
         for name in ["previous", "play", "next", "slider", "steps", "view"]:
             self.assertIn(name, focusable)
+        for mode, enter in modes.items():
+            with self.subTest(mode):
+                if enter is not None:
+                    enter()
+                WebDriverWait(self.driver, 10).until(
+                    lambda d: not d.execute_script("return document.querySelector('.busy:not([hidden])')"))
+                self.assertEqual(self.axe_serious(), [])
+                self.assertEqual(self.unlabelled(), [])
 
     def test_time_per_expression_stays_flat(self):
         """Measured, not limited: the last 500 of 3000 expressions take at

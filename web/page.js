@@ -304,6 +304,7 @@ function tableElement(data) {
     if (r === data.noteBefore && data.note !== "")
       wholeRow(data.note, "note");
     const row = body.insertRow();
+    row.dataset.step = r;
     step.cells.forEach((text, c) => {
       const cell = row.insertCell();
       cell.textContent = text;
@@ -353,20 +354,25 @@ function makeHolder(page, calculator, text) {
 function stepsOf(page, holder) {
   if (holder.steps !== null)
     return holder.steps;
+  holder.steps = recordSteps(page, holder.source.calculator, holder.source.text);
+  holder.source = null;
+  if (holder.steps.length === 0)
+    holder.classList.add("no-steps");
+  return holder.steps;
+}
+
+// The tables of an expression's steps (its text as bytes) in a calculator:
+// it runs over the text with the recorder of steps alone.
+function recordSteps(page, calculator, text) {
   const Module = page.Module;
   const tables = [];
   const restore = page.setSink({ write() {}, table: (table) => tables.push(table) });
-  const { calculator, text } = holder.source;
   const data = Module._malloc(text.length + 1);
   Module.HEAPU8.set(text, data);
   Module._web_steps(calculator === "basic" ? 98 : 97, data, text.length);
   Module._free(data);
   page.setSink(restore);
-  holder.steps = tables;
-  holder.source = null;
-  if (holder.steps.length === 0)
-    holder.classList.add("no-steps");
-  return holder.steps;
+  return tables;
 }
 
 function buildTables(page, holder) {
@@ -379,6 +385,8 @@ function buildTables(page, holder) {
   for (const data of stepsOf(page, holder))
     box.append(tableElement(data));
   holder.prepend(box);
+  if (page.view.holder === holder)
+    markRow(page.view);
   return true;
 }
 
@@ -423,6 +431,7 @@ function openView(page, holder, focus) {
   if (state.steps.length === 0) {
     state.holder = null;
     state.view.remove();
+    markRow(state);
     return;
   }
   state.holder = holder;
@@ -483,11 +492,30 @@ function drawStack(heading, entries, ellipsis) {
   return figure;
 }
 
+// The row of the table that the drawing shows, marked; none when the
+// drawing shows none of the holder's tables, or they are not made yet.
+function markRow(state) {
+  for (const row of document.querySelectorAll("table.steps tr.current")) {
+    row.classList.remove("current");
+    row.removeAttribute("aria-current");
+  }
+  if (state.holder === null || state.steps.length === 0)
+    return;
+  const [t, r] = state.steps[state.at];
+  const table = state.holder.querySelectorAll("table.steps")[t];
+  const row = table && table.querySelector(`tr[data-step="${r}"]`);
+  if (row) {
+    row.classList.add("current");
+    row.setAttribute("aria-current", "step");
+  }
+}
+
 function showStep(state, at) {
   if (state.steps.length === 0)
     return;
   at = Math.min(Math.max(at, 0), state.steps.length - 1);
   state.at = at;
+  markRow(state);
   const [t, r] = state.steps[at];
   const table = state.holder.steps[t];
   const step = table.rows[r];
@@ -519,7 +547,7 @@ function showStep(state, at) {
     postfixLine.replaceChildren(element("span", "label", postfixName + "："),
                                 element("span", "form", step.postfix.join(" ")));
   // The same words as the table's, and its numbering.
-  $(".say").textContent = "第 " + step.number + " 步：" + step.words;
+  $(".say").textContent = step.say;
   const last = r === table.rows.length - 1;
   const endings = last ? [table.note, table.ending].filter((text) => text !== "") : [];
   $(".ending").textContent = endings.join("　");
@@ -531,7 +559,248 @@ function showStep(state, at) {
   $(".next").disabled = at === state.steps.length - 1;
 }
 
+// ---- Practice ----
+
+// What a learner may answer at each row: the actions of the table's pass,
+// each with its words for the state at hand (`cur` the current symbol,
+// `top` the operator stack's top, `value` the operand stack's).
+const ACTIONS = {
+  operand_pushed: ({ cur }) => `${cur} 入运算数栈`,
+  operand_emitted: ({ cur }) => `${cur} 输出到后缀式`,
+  operator_pushed: ({ cur }) => `${cur} 入运算符栈`,
+  operator_applied: ({ top }) => `${top} 出栈，运算`,
+  operator_emitted: ({ top }) => `${top} 出栈，输出到后缀式`,
+  operator_evaluated: ({ cur }) => `取出两个运算数，运算 ${cur}`,
+  parentheses_removed: () => "( 出栈，消去一对括号",
+  end_met: () => "结束符遇栈底 #，转换完成",
+  result_returned: () => "返回结果",
+  fault: () => "算术式有错，到此为止",
+};
+
+const PASS_ACTIONS = {
+  one_pass: ["operand_pushed", "operator_pushed", "operator_applied", "parentheses_removed",
+             "result_returned", "fault"],
+  conversion: ["operand_emitted", "operator_pushed", "operator_emitted", "parentheses_removed",
+               "end_met", "fault"],
+  evaluation: ["operand_pushed", "operator_evaluated", "result_returned", "fault"],
+};
+
+// Why the action of the row is the right one, in one sentence: what a
+// wrong answer is told. The order of two operators is the record's: the
+// action taken says which of them ranks first.
+function whyRight(kind, { cur, top, value, words }) {
+  const verb = kind === "operator_emitted" ? "输出到后缀式" : "运算";
+  const endMark = cur === "=" || cur === "#";
+  switch (kind) {
+  case "operand_pushed":
+    return `${cur} 是运算数，运算数直接入运算数栈。`;
+  case "operand_emitted":
+    return `${cur} 是运算数，运算数直接输出到后缀式。`;
+  case "operator_pushed":
+    if (cur === "(")
+      return "( 总是直接入栈，等后面的 ) 来与它配对。";
+    if (top === "(")
+      return `栈顶是 (，括号里的 ${cur} 直接入栈。`;
+    if (top === "#" || top === "")
+      return `运算符栈里只有栈底的 #，${cur} 直接入栈。`;
+    return `${cur} 的优先级高于栈顶的 ${top}，所以 ${cur} 入栈，${top} 留在栈中等待。`;
+  case "operator_applied":
+  case "operator_emitted":
+    if (cur === ")")
+      return `读到 )，要先让括号里的 ${top} 出栈${verb}，直到栈顶是 (。`;
+    if (endMark)
+      return `读到结束符 ${cur}，栈中剩下的 ${top} 要先出栈${verb}。`;
+    return `栈顶的 ${top} 的优先级不低于 ${cur}（同级的先到先算），所以 ${top} 先出栈${verb}，${cur} 在外等待。`;
+  case "parentheses_removed":
+    return "读到 ) 而栈顶正是 (，两者配对，( 出栈，不做运算。";
+  case "operator_evaluated":
+    return `后缀式中读到运算符 ${cur}，就取出栈顶的两个运算数运算。`;
+  case "end_met":
+    return `结束符 ${cur} 遇到了栈底的 #，后缀式已经完整，转换结束。`;
+  case "result_returned":
+    return `运算符都已算完，运算数栈顶的 ${value} 就是结果。`;
+  default:
+    return `这里算术式出了错，计算到此为止：${words}`;
+  }
+}
+
+// The state a row's action starts from, for the words above.
+function stateOf(row) {
+  const last = (list) => (list !== null && list.length > 0 ? list[list.length - 1] : "");
+  return { cur: row.current, top: last(row.ops), value: last(row.operands), words: row.words };
+}
+
+// The practice: for an expression, the page hides the rows of its tables
+// from the current one on and asks for the action of each in turn; a wrong
+// answer is told why, a right one shows the row. At the end, how many were
+// right the first time.
+function practice(page) {
+  const section = document.getElementById("practice");
+  const form = document.getElementById("practice-form");
+  const input = document.getElementById("practice-line");
+  const message = document.getElementById("practice-message");
+  const board = document.getElementById("practice-board");
+  const $ = (selector) => board.querySelector(selector);
+  const state = { tables: [], steps: [], at: 0, firstTime: 0, missed: false };
+
+  // The table rows as far as the practice has come: those before the
+  // current one whole, the current one with its action hidden, the rest
+  // not at all.
+  function reveal() {
+    const [t, r] = state.at < state.steps.length ? state.steps[state.at] : [Infinity, 0];
+    board.querySelectorAll("table.steps").forEach((table, ti) => {
+      table.hidden = ti > t;
+      for (const row of table.tBodies[0].rows) {
+        const ri = row.dataset.step === undefined ? null : Number(row.dataset.step);
+        const before = ti < t || (ti === t && ri !== null && ri < r);
+        const current = ti === t && ri === r;
+        row.hidden = !(before || current || t === Infinity);
+        row.classList.toggle("current", current);
+        for (const cell of row.cells)
+          if (cell.dataset.answer !== undefined)
+            cell.textContent = current ? "？" : cell.dataset.answer;
+      }
+    });
+  }
+
+  function ask() {
+    const [t, r] = state.steps[state.at];
+    const table = state.tables[t];
+    const row = table.rows[r];
+    const facts = stateOf(row);
+    state.missed = false;
+    $(".practice-ask").textContent = `第 ${row.number} 步做什么？（第 ${state.at + 1} / ${state.steps.length} 题）`;
+    const kinds = [...PASS_ACTIONS[table.pass]];
+    if (!kinds.includes(row.kind))
+      kinds.push(row.kind);
+    const choices = $(".practice-choices");
+    choices.replaceChildren(...kinds.map((kind, k) => {
+      const button = element("button", "choice", `${k + 1}. ${ACTIONS[kind](facts)}`);
+      button.type = "button";
+      button.dataset.kind = kind;
+      button.addEventListener("click", () => answer(button, kind));
+      return button;
+    }));
+    reveal();
+    const current = board.querySelector("table.steps tr.current");
+    if (current !== null)
+      current.scrollIntoView({ block: "nearest" });
+    choices.firstChild.focus({ preventScroll: true });
+  }
+
+  function answer(button, kind) {
+    const [t, r] = state.steps[state.at];
+    const row = state.tables[t].rows[r];
+    const feedback = $(".practice-feedback");
+    if (kind !== row.kind) {
+      state.missed = true;
+      button.disabled = true;
+      button.classList.add("wrong");
+      feedback.className = "practice-feedback wrong";
+      feedback.textContent = "不对：" + whyRight(row.kind, stateOf(row));
+      const next = $(".practice-choices button:not(:disabled)");
+      if (next !== null)
+        next.focus();
+      return;
+    }
+    if (!state.missed)
+      state.firstTime++;
+    feedback.className = "practice-feedback right";
+    feedback.textContent = `对！第 ${row.number} 步：${row.words}`;
+    state.at++;
+    if (state.at < state.steps.length) {
+      ask();
+      return;
+    }
+    reveal();
+    $(".practice-question").hidden = true;
+    const score = $(".practice-score");
+    score.hidden = false;
+    score.textContent = `练习完成：${state.steps.length} 步中，第一次就答对了 ${state.firstTime} 步。`;
+    score.focus();
+  }
+
+  // An expression to practise: its end mark chooses the calculator.
+  function enter(line) {
+    const text = line.trim();
+    const mark = text.slice(-1);
+    message.textContent = "";
+    if (mark !== "=" && mark !== "#") {
+      board.hidden = true;
+      message.textContent = "请以 = 或 # 结尾：= 练高级计算器的表，# 练基本计算器的表。";
+      return;
+    }
+    input.value = text;
+    const calculator = mark === "=" ? "advanced" : "basic";
+    state.tables = recordSteps(page, calculator, encoder.encode(text));
+    state.steps = [];
+    state.tables.forEach((table, t) => table.rows.forEach((_, r) => state.steps.push([t, r])));
+    state.at = 0;
+    state.firstTime = 0;
+    if (state.steps.length === 0) {
+      board.hidden = true;
+      message.textContent = "这个算术式没有可以练习的步骤。";
+      return;
+    }
+    const tables = $(".practice-tables");
+    tables.replaceChildren(...state.tables.map((data) => {
+      const table = tableElement(data);
+      // The cell of each row that says its action is the answer, hidden
+      // while it is asked for.
+      data.rows.forEach((row, r) => {
+        const cells = table.querySelector(`tr[data-step="${r}"]`).cells;
+        let c = row.cells.indexOf(row.words);
+        if (c < 0)
+          c = row.cells.length - 1;
+        cells[c].dataset.answer = row.cells[c];
+      });
+      return table;
+    }));
+    $(".practice-about").textContent =
+      `${text}：${calculator === "advanced" ? "高级计算器（一遍求值）" : "基本计算器（先转换为后缀式，再求值）"}的表`;
+    const link = $(".practice-link a");
+    link.href = "#practice=" + encodeURIComponent(text);
+    link.textContent = location.href.replace(/#.*$/, "") + link.getAttribute("href");
+    $(".practice-question").hidden = false;
+    $(".practice-score").hidden = true;
+    $(".practice-feedback").textContent = "";
+    board.hidden = false;
+    ask();
+  }
+
+  form.addEventListener("submit", (event) => {
+    event.preventDefault();
+    enter(input.value);
+  });
+  // The number of a choice answers with it.
+  board.addEventListener("keydown", (event) => {
+    if (event.altKey || event.ctrlKey || event.metaKey || !/^[1-9]$/.test(event.key))
+      return;
+    const button = $(".practice-choices").children[Number(event.key) - 1];
+    if (button !== undefined && !button.disabled && !$(".practice-question").hidden) {
+      event.preventDefault();
+      button.click();
+    }
+  });
+  input.disabled = false;
+  return { input, enter, section };
+}
+
 // ---- The calculators ----
+
+// Calls back once the page has been drawn as it stands, or soon where it
+// is not drawn (a tab out of sight has no frames).
+function afterPaint(callback) {
+  let called = false;
+  const once = () => {
+    if (!called) {
+      called = true;
+      callback();
+    }
+  };
+  requestAnimationFrame(() => setTimeout(once, 0));
+  setTimeout(once, 100);
+}
 
 // Up and Down walk through the lines entered before, as at a console.
 function keepHistory(input) {
@@ -609,7 +878,7 @@ function advancedCalculator(page) {
       return;
     }
     busy.hidden = false;
-    requestAnimationFrame(() => setTimeout(() => resolve(bytes), 0));
+    afterPaint(() => resolve(bytes));
   }
   function give(line) {
     pending.push(line);
@@ -739,11 +1008,11 @@ function basicCalculator(page) {
     }
     busy.hidden = false;
     behind++;
-    later = later.then(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => {
+    later = later.then(() => new Promise((resolve) => afterPaint(() => {
       behind--;
       resolve();
       run();
-    }, 0))));
+    })));
   };
   input.addEventListener("keydown", (event) => {
     if (event.key !== "Enter")
@@ -764,15 +1033,16 @@ function scrollToEnd() {
 
 function showCalculator(page) {
   const chosen = document.querySelector("input[name=calculator]:checked").value;
-  for (const name of ["advanced", "basic"])
+  for (const name of ["advanced", "basic", "practice"])
     document.getElementById(name).hidden = name !== chosen;
   page.calculators[chosen].input.focus();
 }
 
 // A link to a worked example: "#advanced=" or "#basic=" and the expression,
 // URI-encoded. It is entered as if typed, line by line, and its steps drawn.
+// "#practice=" and an expression ending in '=' or '#' opens it to practise.
 function followLink(page) {
-  const match = /^#(advanced|basic)=(.*)$/s.exec(location.hash);
+  const match = /^#(advanced|basic|practice)=(.*)$/s.exec(location.hash);
   if (match === null)
     return;
   let text;
@@ -783,6 +1053,10 @@ function followLink(page) {
   }
   document.querySelector(`input[name=calculator][value=${match[1]}]`).checked = true;
   showCalculator(page);
+  if (match[1] === "practice") {
+    page.calculators.practice.enter(text);
+    return;
+  }
   const switchView = document.getElementById("view");
   if (!switchView.checked) {
     switchView.checked = true;
@@ -827,6 +1101,7 @@ var Module = {
     page.calculators = {
       advanced: advancedCalculator(page),
       basic: basicCalculator(page),
+      practice: practice(page),
     };
     for (const radio of document.querySelectorAll("input[name=calculator]"))
       radio.addEventListener("change", () => showCalculator(page));
@@ -853,17 +1128,22 @@ var Module = {
     };
     view.addEventListener("change", showView);
     showView();
-    // Left and Right step through the drawing when no line has the focus.
+    // Left and Right, Home and End step through the drawing, from the
+    // drawing or from anywhere a key would do nothing else: an empty input
+    // line, the page itself. The slider steps by itself.
+    const stepKeys = { ArrowLeft: -1, ArrowRight: 1, Home: -Infinity, End: Infinity };
     document.addEventListener("keydown", (event) => {
       const target = event.target;
-      if (!page.viewOn || page.view.holder === null || event.altKey || event.ctrlKey ||
-          event.metaKey || (target.tagName === "INPUT" && target.type !== "checkbox" &&
-                            target.type !== "radio"))
+      const typing = target.tagName === "INPUT" && !["checkbox", "radio"].includes(target.type);
+      if (!(event.key in stepKeys) || !page.viewOn || page.view.holder === null ||
+          event.altKey || event.ctrlKey || event.metaKey || event.shiftKey ||
+          (typing && (target.type !== "text" && target.type !== "" || target.value !== "")) ||
+          target.closest("#practice") !== null)
         return;
-      if (event.key === "ArrowLeft" || event.key === "ArrowRight") {
-        event.preventDefault();
-        showStep(page.view, page.view.at + (event.key === "ArrowLeft" ? -1 : 1));
-      }
+      event.preventDefault();
+      const state = page.view;
+      const step = stepKeys[event.key];
+      showStep(state, Number.isFinite(step) ? state.at + step : step < 0 ? 0 : state.steps.length - 1);
     });
     showCalculator(page);
     followLink(page);
