@@ -233,6 +233,10 @@ class AtATerminal(unittest.TestCase):
                     self.assertIn(shown.encode(encoding), screen.errors)
                     message = out.split("\n")[-3 if calculator == A and status == 0 else -1]
                     screen.read(lambda: message.encode(encoding) in screen.screen)
+                    if calculator == B and len(lines) > 1:
+                        # a line before the '#' ends: the next gets the label
+                        label = ("->" + lines[1]).encode(encoding)
+                        screen.read(lambda: label in screen.screen)
 
     def test_notes(self):
         for calculator, stdin, _, notes in NOTES:
