@@ -20,8 +20,8 @@ bool is_blank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// A number as a learner reads it: a real one in at most 15 digits, which
-// are exact for the numbers typed in a note's operation.
+// A number as a learner reads it: a real one in at most 15 significant
+// digits, enough to tell which operation a note is about.
 std::string number_text(int32_t value)
 {
     return std::to_string(value);
