@@ -196,13 +196,23 @@ class Screen:
                 else:
                     self.errors += got
 
-    def type_lines(self, keys):
-        """Types each line when the program reads a line: after it has
-        turned canonical mode off (the line editor), or at once."""
-        time.sleep(0.3)
+    def type_lines(self, keys, editor):
+        """Types each line once the program reads it: with the line editor,
+        once it has turned canonical mode off; without it, after a pause
+        (the terminal keeps what is typed early, as the lines it reads)."""
         for line in keys.split(b"\n"):
+            if editor:
+                self.wait_for_line_editor()
+            else:
+                time.sleep(0.3)
             os.write(self.master, line + (b"\r" if line != CTRL_D else b""))
-            time.sleep(0.1)
+
+    def wait_for_line_editor(self, timeout=30):
+        end = time.monotonic() + timeout
+        while termios.tcgetattr(self.slave)[3] & termios.ICANON:
+            if time.monotonic() > end:
+                raise AssertionError("the terminal never left canonical mode")
+            time.sleep(0.01)
 
     def close(self):
         if self.process.poll() is None:
@@ -224,7 +234,8 @@ class AtATerminal(unittest.TestCase):
                         typed += b"\n" + CTRL_D
                     screen = Screen(program(calculator), locale)
                     self.addCleanup(screen.close)
-                    screen.type_lines(typed)
+                    editor = encoding == "utf-8"
+                    screen.type_lines(typed, editor)
                     wanted = why.encode(encoding)
                     screen.read(lambda: wanted in screen.errors)
                     # the whole line it is on, the mark under its first column:
@@ -233,7 +244,7 @@ class AtATerminal(unittest.TestCase):
                     self.assertIn(shown.encode(encoding), screen.errors)
                     message = out.split("\n")[-3 if calculator == A and status == 0 else -1]
                     screen.read(lambda: message.encode(encoding) in screen.screen)
-                    if calculator == B and len(lines) > 1:
+                    if calculator == B and len(lines) > 1 and editor:
                         # a line before the '#' ends: the next gets the label
                         label = ("->" + lines[1]).encode(encoding)
                         screen.read(lambda: label in screen.screen)
@@ -245,7 +256,7 @@ class AtATerminal(unittest.TestCase):
             with self.subTest(calculator=calculator, stdin=stdin):
                 screen = Screen(program(calculator), transcript.UTF8_LOCALE)
                 self.addCleanup(screen.close)
-                screen.type_lines(stdin.rstrip("\n").encode())
+                screen.type_lines(stdin.rstrip("\n").encode(), True)
                 wanted = notes.replace("\n", "\r\n").encode()
                 screen.read(lambda: wanted in screen.errors)
 
