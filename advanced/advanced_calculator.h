@@ -25,6 +25,7 @@ struct advanced_calculator {
     std::string number_text;  // scratch for reading numbers
     bool unfinished;          // the input ended inside an expression
     bool line_ended;          // the expression's last read took its line's end
+    open_groups groups;       // of this expression
 };
 
 // A line ends with LF, CR LF, or a CR alone, on every platform.
@@ -54,11 +55,17 @@ template <typename Listener>
                                                 taken, value, fault, read});
 }
 
-// The expression ends at the symbol `read`: with its result, or a fault.
+// The expression ends at the symbol `read`: with its result, or a fault,
+// whose place and what was wanted there are told first.
 template <typename Listener>
 bool advanced_end(advanced_calculator<Listener> *calc, std::string_view read, uint64_t at,
-                  expression_end how, double result = 0.0)
+                  expression_end how, double result = 0.0,
+                  fault_want want = fault_want::operand, bool bad_number = false)
 {
+    if (how == expression_end::unclosed_open)
+        listen(calc->listener, fault_found{how, calc->groups.outermost_at, want, false, false});
+    else if (how != expression_end::result)
+        listen(calc->listener, fault_found{how, at, want, false, bad_number});
     if (how == expression_end::result)
         advanced_action(calc, action_kind::result_returned, '=', at, 0, result);
     else
@@ -74,10 +81,19 @@ template <typename Listener, typename Emit>
 bool advanced_finish(advanced_calculator<Listener> *calc, uint64_t at, Emit &emit)
 {
     if (!convert_finish(&calc->ops, emit))
-        return advanced_end(calc, "=", at, expression_end::unclosed_open);
+        return advanced_end(calc, "=", at, expression_end::unclosed_open, 0.0,
+                            fault_want::operator_after_close);
     double result = 0.0;
     stack_get_top(&calc->operands, &result);
     return advanced_end(calc, "=", at, expression_end::result, result);
+}
+
+// The symbol that starts with `lead`, just taken: a character of several
+// bytes is taken whole.
+inline size_t advanced_take_symbol(reader *in, int lead, char *bytes)
+{
+    bytes[0] = static_cast<char>(lead);
+    return lead >= 0x80 ? reader_take_char(in, lead, bytes) : 1;
 }
 
 // Reads and evaluates one expression, up to its result or a fault in it.
@@ -100,7 +116,9 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
     // an operator, and a number or a '(' has no place. Otherwise an operand
     // must come: an operator, a ')' or the '=' has none.
     bool after_operand = false;
+    fault_want after = fault_want::operator_after_number;  // what the operand was
     calc->unfinished = false;
+    calc->groups = {0, 0};
     calc->line_ended = false;
     for (;;) {
         if (!after_operand) {
@@ -118,7 +136,8 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
                 // A word such as "in" takes the byte that is not its next
                 // letter, which may be the line's end.
                 calc->line_ended = advanced_line_end(taken.back());
-                return advanced_end(calc, taken, at, expression_end::wrong_symbol);
+                return advanced_end(calc, taken, at, expression_end::wrong_symbol, 0.0,
+                                    fault_want::operand, true);
             }
             if (got == scan_result::value) {
                 advanced_action(calc, action_kind::operand_pushed, 0, at, 0, number,
@@ -126,12 +145,15 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
                 listen(calc->listener, number_read<double>{number, 0});
                 stack_push(&calc->operands, number);
                 after_operand = true;
+                after = fault_want::operator_after_number;
                 advanced_done(calc, taken, at, &number);
             } else {
                 // No number stands here: the character is one that needs an
                 // operand before it, or a '('.
-                char c = static_cast<char>(scan_char(calc->in));
-                std::string_view read(&c, 1);
+                char bytes[4];
+                size_t size = advanced_take_symbol(calc->in, scan_char(calc->in), bytes);
+                char c = bytes[0];
+                std::string_view read(bytes, size);
                 if (c == ')' && first)
                     return advanced_end(calc, read, at, expression_end::unmatched_close);
                 if (c == '=')
@@ -140,6 +162,7 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
                     return advanced_end(calc, read, at, expression_end::wrong_symbol);
                 advanced_action(calc, action_kind::operator_pushed, '(', at);
                 convert_open(&calc->ops);
+                groups_open(&calc->groups, at);
                 advanced_done(calc, read, at);
                 continue;
             }
@@ -147,14 +170,18 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
         int got = scan_char(calc->in);
         if (got == EOF)
             return false;
-        char c = static_cast<char>(got);
-        std::string_view read(&c, 1);
         at = reader_offset(calc->in) - 1;
+        char bytes[4];
+        size_t size = advanced_take_symbol(calc->in, got, bytes);
+        char c = bytes[0];
+        std::string_view read(bytes, size);
         switch (c) {
         case ')':
             if (!convert_close(&calc->ops, emit))
-                return advanced_end(calc, read, at, expression_end::unmatched_close);
+                return advanced_end(calc, read, at, expression_end::unmatched_close, 0.0, after);
             advanced_action(calc, action_kind::parentheses_removed, '(', at, '(');
+            groups_close(&calc->groups);
+            after = fault_want::operator_after_close;
             break;
         case '+': case '-': case '*': case '/':
             convert_let_out(&calc->ops, c, emit);
@@ -165,7 +192,7 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
         case '=':
             return advanced_finish(calc, at, emit);
         default:
-            return advanced_end(calc, read, at, expression_end::wrong_symbol);
+            return advanced_end(calc, read, at, expression_end::wrong_symbol, 0.0, after);
         }
         advanced_done(calc, read, at);
     }
@@ -197,6 +224,8 @@ bool advanced_answer(advanced_calculator<Listener> *calc)
         return true;
     }
     if (calc->unfinished && !calc->in->failed) {
+        listen(calc->listener, fault_found{expression_end::incomplete, reader_offset(calc->in),
+                                           fault_want::operand, true, false});
         advanced_action(calc, action_kind::fault, 0, reader_offset(calc->in), 0, 0.0,
                         expression_end::incomplete);
         listen(calc->listener, expression_ended<double>{expression_end::incomplete, 0.0});
@@ -210,7 +239,7 @@ bool advanced_answer(advanced_calculator<Listener> *calc)
 template <typename Listener>
 run_end advanced_calculate(reader *in, Listener *listener)
 {
-    advanced_calculator<Listener> calc{in, listener, {}, {}, {}, false, false};
+    advanced_calculator<Listener> calc{in, listener, {}, {}, {}, false, false, {0, 0}};
     stack_init(&calc.ops);
     stack_init(&calc.operands);
     stack_releaser<int32_t> release_ops{&calc.ops};

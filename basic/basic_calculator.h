@@ -101,9 +101,10 @@ void basic_fault(basic_conversion<Listener> *conv, expression_end how, std::stri
 }
 
 // Reads up to '#' or the end of input, and makes the postfix form in
-// `postfix`. Returns `result` when it is whole; otherwise the fault, after
-// which the input is read on up to the '#', so that what follows it is
-// left for the next reader.
+// `postfix`. Returns `result` when it is whole; otherwise the fault, told
+// with its place first, and reading stops at it: what follows is left for
+// the next reader. `end_of_input` tells that the input ended the expression
+// where a '#' or a symbol would have.
 template <typename Listener>
 expression_end basic_read_and_convert(reader *in, Listener *listener, std::string *postfix,
                                       bool *end_of_input)
@@ -119,38 +120,56 @@ expression_end basic_read_and_convert(reader *in, Listener *listener, std::strin
     };
     listen(listener, expression_started{reader_offset(in)});
     expression_end how = expression_end::result;
-    bool want_operand = true, first = true;
+    bool want_operand = true, first = true, after_digit = false;
+    open_groups groups{0, 0};
     int c = EOF;
     while (how == expression_end::result && (c = reader_get(in)) != EOF && c != '#') {
         if (basic_is_space(c))
             continue;
         conv.at = reader_offset(in) - 1;
+        fault_want want = want_operand ? fault_want::operand
+                        : after_digit  ? fault_want::operator_after_number
+                                       : fault_want::operator_after_close;
         how = basic_convert_symbol(&conv, c, first, &want_operand, emit);
         first = false;
-        char symbol = static_cast<char>(c);
-        if (how != expression_end::result)
-            basic_fault(&conv, how, {&symbol, 1});
-        listen(listener, symbol_done<int32_t>{{&symbol, 1}, nullptr, &conv.ops, nullptr,
-                                              reader_offset(in) - 1});
-    }
-    if (how != expression_end::result) {
-        while ((c = reader_get(in)) != EOF && c != '#') {
+        char symbol[4] = {static_cast<char>(c)};
+        size_t size = 1;
+        if (how == expression_end::result) {
+            if (c == '(')
+                groups_open(&groups, conv.at);
+            else if (c == ')')
+                groups_close(&groups);
+        } else {
+            if (c >= 0x80)
+                size = reader_take_char(in, c, symbol);
+            expression_end fault = how == expression_end::unmatched_parenthesis
+                ? expression_end::unmatched_close : how;
+            listen(listener, fault_found{fault, conv.at, want, false, false});
+            basic_fault(&conv, how, {symbol, size});
         }
-    } else {
+        after_digit = basic_is_digit(c);
+        listen(listener, symbol_done<int32_t>{{symbol, size}, nullptr, &conv.ops, nullptr,
+                                              conv.at});
+    }
+    *end_of_input = false;
+    if (how == expression_end::result) {
+        *end_of_input = c != '#';
         std::string_view mark = c == '#' ? "#" : "";
         conv.at = reader_offset(in) - mark.size();
-        if (want_operand)
+        if (want_operand) {
             how = expression_end::incomplete;
-        else if (!convert_finish(&conv.ops, emit))
+            listen(listener, fault_found{how, conv.at, fault_want::operand, *end_of_input, false});
+        } else if (!convert_finish(&conv.ops, emit)) {
             how = expression_end::unmatched_parenthesis;
+            listen(listener, fault_found{expression_end::unclosed_open, groups.outermost_at,
+                                         fault_want::operator_after_close, false, false});
+        }
         if (how != expression_end::result)
             basic_fault(&conv, how, mark);
         else
             basic_action(&conv, action_kind::end_met, bottom_mark);
-        listen(listener, symbol_done<int32_t>{mark, nullptr, &conv.ops, nullptr,
-                                              reader_offset(in) - mark.size()});
+        listen(listener, symbol_done<int32_t>{mark, nullptr, &conv.ops, nullptr, conv.at});
     }
-    *end_of_input = c != '#';
     return how;
 }
 

@@ -13,16 +13,20 @@
 #include <cstdio>
 
 struct basic_echo {
-    const console_session *session;  // whether a person types at a terminal
+    console_session *session;  // whether a person types at a terminal, the continuation label
     writer *out;
     const text_set *texts;
 };
 
 inline void listen(basic_echo *echo, const calculation_started &)
 {
-    // A person at a terminal is told what to type: the program has no prompt.
+    // A person at a terminal is told what to type: the program has no
+    // prompt. A line that ends before the '#' gets the label of one that
+    // goes on, so that more is seen to be wanted.
     if (session_at_terminal(echo->session))
         std::fputs(text_get(echo->texts, text_basic_hint).c_str(), stderr);
+    session_set_continuation(echo->session, text_get(echo->texts, text_continuation));
+    session_prompt(echo->session, {});
 }
 
 inline void listen(basic_echo *echo, const number_read<int32_t> &event)

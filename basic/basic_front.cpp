@@ -1,9 +1,11 @@
-// The basic calculator with its listeners: the echo, and the record of
-// the steps when they are asked for.
+// The basic calculator with its listeners: the echo, the diagnostics,
+// and the record of the steps when they are asked for.
 #include "basic.h"
 
 #include "basic_calculator.h"
 #include "basic_echo.h"
+#include "diagnostics.h"
+#include "platform.h"
 #include "step_console.h"
 #include "step_record.h"
 
@@ -11,15 +13,19 @@ int basic_run(reader *in, writer *out, console_session *session, const text_set 
               const steps_wanted *wanted)
 {
     basic_echo echo{session, out, texts};
+    diagnostics said;
+    diagnostics_start(&said, calculator_kind::basic, in, out, diagnostics_to_stderr(out), texts,
+                      session_at_terminal(session) && platform_is_terminal(2));
+    listener_pair<basic_echo, diagnostics> told{&echo, &said};
     if (wanted == nullptr)
-        return run_status(out, texts, basic_calculate(in, &echo));
+        return run_status(out, texts, basic_calculate(in, &told));
     console_steps shown;
     console_steps_start(&shown, wanted, out, texts);
     step_sink sink = console_step_sink(&shown);
     step_recorder steps;
     step_recorder_start(&steps, step_pass::conversion, true, in, &sink);
-    listener_pair<basic_echo, step_recorder> both{&echo, &steps};
-    run_end how = basic_calculate(in, &both);
+    listener_pair<listener_pair<basic_echo, diagnostics>, step_recorder> all{&told, &steps};
+    run_end how = basic_calculate(in, &all);
     console_steps_end(&shown);
     return run_status(out, texts, how);
 }

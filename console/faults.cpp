@@ -120,7 +120,9 @@ std::string fault_why(calculator_kind calculator, fault_case fault, std::string_
     case fault_kind::unclosed_open: return fill(text_why_unclosed_open, {});
     case fault_kind::end_of_input: return fill(text_why_end_of_input, {mark});
     case fault_kind::unknown_symbol:
-        return fill(text_why_unknown_symbol, {shown, operand, mark});
+        return fill(calculator == calculator_kind::basic ? text_why_unknown_basic
+                                                         : text_why_unknown_advanced,
+                    {shown});
     }
     return {};
 }

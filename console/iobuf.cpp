@@ -2,6 +2,7 @@
 
 #include "platform.h"
 
+#include <algorithm>
 #include <cstring>
 
 void writer_init_fd(writer *w, int fd)
@@ -70,8 +71,12 @@ void reader_init_source(reader *r, byte_source source, int seekable_fd)
     r->failed = false;
     r->dropped = false;
     r->before = 0;
+    r->encoding = text_encoding::utf8;
     r->kept = nullptr;
     r->kept_to = r->next;
+    r->counting_lines = false;
+    r->line_feeds = 0;
+    r->counted_to = r->next;
 }
 
 bool reader_take_dropped(reader *r)
@@ -84,7 +89,7 @@ bool reader_take_dropped(reader *r)
 void reader_init_memory(reader *r, const unsigned char *data, size_t size)
 {
     reader_init_source(r, {}, -1);
-    r->next = r->start = r->kept_to = data;
+    r->next = r->start = r->kept_to = r->counted_to = data;
     r->end = data + size;
 }
 
@@ -106,6 +111,21 @@ std::string_view reader_kept(reader *r)
     return *r->kept;
 }
 
+void reader_count_lines(reader *r)
+{
+    r->counting_lines = true;
+    r->line_feeds = 0;
+    r->counted_to = r->next;
+}
+
+uint64_t reader_line_feeds(reader *r)
+{
+    if (r->counted_to < r->next)
+        r->line_feeds += static_cast<uint64_t>(std::count(r->counted_to, r->next, '\n'));
+    r->counted_to = r->next;
+    return r->line_feeds;
+}
+
 bool reader_fill(reader *r)
 {
     if (r->dropped)
@@ -116,9 +136,11 @@ bool reader_fill(reader *r)
     }
     if (r->kept != nullptr)
         reader_kept(r);
+    if (r->counting_lines)
+        reader_line_feeds(r);
     r->before += static_cast<uint64_t>(r->end - r->start);
     ptrdiff_t got = r->source.read(r->source.context, r->buffer, sizeof r->buffer);
-    r->next = r->end = r->start = r->kept_to = r->buffer;
+    r->next = r->end = r->start = r->kept_to = r->counted_to = r->buffer;
     if (got == line_dropped) {
         r->dropped = true;
         return false;
@@ -130,12 +152,37 @@ bool reader_fill(reader *r)
     return !r->ended;
 }
 
+size_t reader_take_char(reader *r, int lead, char *bytes)
+{
+    size_t size = 1, wanted = 0;
+    int low = 0x80, high = 0xBF;  // what may follow
+    if (r->encoding == text_encoding::gbk) {
+        if (lead >= 0x81 && lead <= 0xFE) {
+            wanted = 1;
+            low = 0x40;
+            high = 0xFE;
+        }
+    } else {
+        wanted = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 && lead <= 0xEF ? 2
+               : lead >= 0xC2 && lead <= 0xDF ? 1 : 0;
+    }
+    bytes[0] = static_cast<char>(lead);
+    for (int c; size <= wanted && (c = reader_peek(r)) != EOF && c >= low && c <= high && c != 0x7F;
+         size++) {
+        reader_skip(r);
+        bytes[size] = static_cast<char>(c);
+    }
+    return size;
+}
+
 void reader_give_back(reader *r)
 {
     if (r->kept != nullptr)
         reader_kept(r);
+    if (r->counting_lines)
+        reader_line_feeds(r);
     if (r->fd >= 0 && r->next != r->end)
         platform_seek_back(r->fd, static_cast<size_t>(r->end - r->next));
     r->next = r->end;
-    r->kept_to = r->next;
+    r->kept_to = r->counted_to = r->next;
 }

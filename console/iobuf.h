@@ -2,6 +2,8 @@
 // session instead of one library call per token.
 #pragma once
 
+#include "encoding.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -98,7 +100,11 @@ struct reader {
     bool dropped;               // what was typed was dropped: no reads until taken
     const unsigned char *start; // where the bytes of this fill begin
     uint64_t before;            // bytes of the fills before this one
+    text_encoding encoding;     // of the text read, for reader_take_char
     std::string *kept;          // the text taken since reader_keep, or null
+    bool counting_lines;        // since reader_count_lines
+    uint64_t line_feeds;        // counted up to counted_to
+    const unsigned char *counted_to;
     const unsigned char *kept_to;  // the bytes of this fill up to here are in `kept`
     unsigned char buffer[1 << 16];
 };
@@ -137,6 +143,26 @@ void reader_keep(reader *r, std::string *text);
 
 // The text kept so far, up to the last byte taken.
 std::string_view reader_kept(reader *r);
+
+// Counts the line feeds taken from now on; a fill counts what it leaves,
+// so that each byte is counted once, and only when asked for.
+void reader_count_lines(reader *r);
+
+// The line feeds taken since reader_count_lines.
+uint64_t reader_line_feeds(reader *r);
+
+// The bytes read and not yet taken, as far as they have been read: at a
+// terminal, the rest of the line typed.
+inline std::string_view reader_pending(const reader *r)
+{
+    return {reinterpret_cast<const char *>(r->next), static_cast<size_t>(r->end - r->next)};
+}
+
+// `lead` was just taken: takes the bytes that follow it in the same
+// character, as the reader's encoding has them, so that a character is
+// never taken apart. Puts the character, `lead` first, in `bytes` (room
+// for 4) and returns its size.
+size_t reader_take_char(reader *r, int lead, char *bytes);
 
 // The next byte without taking it, or EOF.
 inline int reader_peek(reader *r)

@@ -35,6 +35,13 @@ bool platform_is_terminal(int fd)
     return _isatty(fd) != 0;
 }
 
+// A file's identity is not at hand here; the console is the case that
+// matters.
+bool platform_same_output(int a, int b)
+{
+    return _isatty(a) != 0 && _isatty(b) != 0;
+}
+
 int platform_terminal_columns(int fd)
 {
     CONSOLE_SCREEN_BUFFER_INFO info;
@@ -67,6 +74,7 @@ text_encoding console_encoding()
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -112,6 +120,13 @@ bool platform_write(int fd, const void *buffer, size_t size)
 bool platform_is_terminal(int fd)
 {
     return isatty(fd) == 1;
+}
+
+bool platform_same_output(int a, int b)
+{
+    struct stat sa, sb;
+    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 int platform_terminal_columns(int fd)

@@ -17,6 +17,10 @@ void platform_seek_back(int fd, size_t count);
 // True when `fd` is a terminal (a console on Windows).
 bool platform_is_terminal(int fd);
 
+// True when what is written to `a` and `b` shows on the same lines: one
+// file or one terminal.
+bool platform_same_output(int a, int b);
+
 // The columns of the terminal (console window) that `fd` is, or 0 when it
 // is none or does not say.
 int platform_terminal_columns(int fd);

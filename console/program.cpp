@@ -47,7 +47,8 @@ int usage_error(const text_set *texts, text_id id, const char *program, std::str
 }
 
 // The exit status when an argument decides it, or -1 to run the calculator.
-// Options act in order; "--" ends them, and no operand may follow.
+// Options act in order; "--" ends them, and no operand may follow: one
+// that does is named as an extra operand.
 int handle_arguments(int argc, char **argv, const char *program, text_id help,
                      const text_set *texts, writer *out, bool *steps, step_format *format)
 {
@@ -55,9 +56,10 @@ int handle_arguments(int argc, char **argv, const char *program, text_id help,
     for (int i = 1; i < argc; i++) {
         std::string_view argument = argv[i];
         if (argument == "--") {
+            // The calculators take no operands.
             if (i + 1 == argc)
                 return -1;
-            argument = argv[i + 1];
+            return usage_error(texts, text_extra_operand, program, argv[i + 1]);
         } else if (argument == "--help" || argument == "-h") {
             writer_put(out, usage(program, help, texts));
             return 0;
@@ -180,6 +182,7 @@ int run_program(program_state *state, text_encoding encoding, int argc, char **a
             wanted.out = state->tables.get();
         }
         open_input(state);
+        state->in->encoding = encoding;
         status = run(state->in.get(), state->out.get(), &state->session, &texts,
                      steps ? &wanted : nullptr);
         line_editor_close(state->session.editor);

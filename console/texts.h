@@ -34,6 +34,7 @@ enum text_id {
     text_advanced_help,
     text_unrecognized_option,  // "%s": the program's name, the argument, the name
     text_unknown_steps_format, // "%s": the program's name, the format, the name
+    text_extra_operand,        // "%s": the program's name, the argument after "--", the name
     text_steps_conversion,   // the titles and headings of the tables of steps
     text_steps_evaluation,
     text_steps_step,
@@ -80,7 +81,8 @@ enum text_id {
     text_why_unmatched_close,
     text_why_unclosed_open,
     text_why_end_of_input,     // the end mark
-    text_why_unknown_symbol,   // the symbol, what an operand is, the end mark
+    text_why_unknown_basic,    // the symbol
+    text_why_unknown_advanced, // the symbol
     text_basic_operand,        // what an operand is, in each calculator
     text_advanced_operand,
     // Where, on a pipe or in a file: the line and the column in characters.
@@ -90,6 +92,7 @@ enum text_id {
     text_note_infinity,        // the operation, the value
     text_note_nan,             // the operation
     text_note_wrapped,         // the operation, its exact value, the value it wrapped to
+    text_note_no_quotient,     // the operation: the basic calculator's division by zero
     text_count
 };
 

@@ -56,6 +56,24 @@ struct fault_found {
     bool bad_number;    // what was read there began a number and made none
 };
 
+// Where the outermost '(' still open stands, for the fault of a '(' left
+// open: kept as the first group opens, so that no place is kept for each.
+struct open_groups {
+    uint32_t depth;
+    uint64_t outermost_at;
+};
+
+inline void groups_open(open_groups *groups, uint64_t at)
+{
+    if (groups->depth++ == 0)
+        groups->outermost_at = at;
+}
+
+inline void groups_close(open_groups *groups)
+{
+    groups->depth--;
+}
+
 struct calculation_started {};
 
 // `at`: the place in the input where the expression's text begins.

@@ -61,6 +61,11 @@ def unrecognized(name, argument):
             % (name, argument, name))
 
 
+def extra_operand(name, argument):
+    return ("%s：额外的操作数 '%s'\n请尝试执行 '%s --help' 来获取更多信息。\n"
+            % (name, argument, name))
+
+
 def unknown_format(name, format):
     return ("%s：无效的表格格式 '%s'（可用 text、tsv 或 markdown）\n"
             "请尝试执行 '%s --help' 来获取更多信息。\n" % (name, format, name))
@@ -115,13 +120,18 @@ class Arguments(unittest.TestCase):
         for name in PROGRAMS:
             for args, wrong in [(["--foo"], "--foo"), (["-H"], "-H"), (["-v"], "-v"),
                                 (["-hV"], "-hV"), (["-s"], "-s"), (["--h"], "--h"),
-                                (["--helpx"], "--helpx"), (["--", "-h"], "-h"),
+                                (["--helpx"], "--helpx"),
                                 (["1+1"], "1+1"), ([""], ""), (["-"], "-"),
-                                (["--foo", "--help"], "--foo"), (["--", "--help"], "--help"),
-                                (["--", "--"], "--"), (["--", "1"], "1"), (["--", "", "x"], ""),
+                                (["--foo", "--help"], "--foo"),
                                 (["--step"], "--step"), (["--steps", "x"], "x")]:
                 with self.subTest(name=name, args=args):
                     self.assertEqual(run(name, args), (b"", unrecognized(name, wrong).encode(), 2))
+            # "--" ends the options: what follows it is an operand, and they take none
+            for args, extra in [(["--", "-h"], "-h"), (["--", "--help"], "--help"),
+                                (["--", "--"], "--"), (["--", "1"], "1"), (["--", "", "x"], ""),
+                                (["--steps", "--", "foo"], "foo")]:
+                with self.subTest(name=name, args=args):
+                    self.assertEqual(run(name, args), (b"", extra_operand(name, extra).encode(), 2))
             with self.subTest(name=name, locale=transcript.GBK_LOCALE):
                 self.assertEqual(run(name, ["--foo"], transcript.GBK_LOCALE),
                                  (b"", transcript.to_gbk(unrecognized(name, "--foo")), 2))
@@ -138,7 +148,7 @@ class Arguments(unittest.TestCase):
                                  (b"", transcript.to_gbk(unknown_format(name, "csv")), 2))
             # "--" ends the options: what follows it is no option at all
             self.assertEqual(run(name, ["--", "--steps=tsv"]),
-                             (b"", unrecognized(name, "--steps=tsv").encode(), 2))
+                             (b"", extra_operand(name, "--steps=tsv").encode(), 2))
 
     def test_the_second_name_is_a_link_that_keeps_its_name(self):
         path = os.path.join(BUILD, "morvel-basic")

@@ -161,24 +161,42 @@ class ReadFailure(unittest.TestCase):
 
 
 class AfterTheEnd(unittest.TestCase):
-    def test_seekable_input_is_left_just_after_the_hash(self):
+    def test_seekable_input_is_left_just_after_the_hash_or_the_fault(self):
         cases = [(b"1+2#rest\n", "12+", 3, b"rest\n"),
                  (b"7+" * 50000 + b"7#tail", "77+" + "7+" * 49999, 350007, b"tail"),  # past the first buffer
                  (b"#", "", INCOMPLETE, b""),
                  (b"1+2", "12+", 3, b""),
-                 # after a fault it reads on up to the '#'
-                 (b"1++2#rest", "1", WRONG, b"rest"),
+                 # a fault stops the reading just after the symbol at fault,
+                 # all of its bytes
+                 (b"1++2#rest", "1", WRONG, b"2#rest"),
                  (b"(1+2#)\n", "12+", PARENTHESES, b")\n"),
-                 (b"1+x" + b"7" * 100000 + b"#tail", "1", WRONG, b"tail"),
+                 (b"1+2)#)", "12+", PARENTHESES, b"#)"),
+                 (b"1+x" + b"7" * 100000 + b"#tail", "1", WRONG, b"7" * 100000 + b"#tail"),
+                 ("1（2#".encode(), "1", WRONG, b"2#"),
+                 ("1（2#".encode("gbk"), "1", WRONG, b"2#"),
+                 (b"1\xe4\xb8", "1", WRONG, b""),  # a character cut short by the end
+                 (b"1\xe42#", "1", WRONG, b"2#"),   # a lead byte without its others
                  (b"1 2", "1", WRONG, b"")]
         for stdin, postfix, value, rest in cases:
             with self.subTest(stdin=stdin[:10]):
                 with tempfile.TemporaryFile(buffering=0) as file:
                     file.write(stdin)
                     file.seek(0)
-                    out, status = transcript.run(BASIC, file)
-                    self.assertEqual((out.decode(), status), expected(postfix, value))
+                    gbk = stdin == "1（2#".encode("gbk")
+                    out, status = transcript.run(
+                        BASIC, file, transcript.GBK_LOCALE if gbk else transcript.UTF8_LOCALE)
+                    self.assertEqual((out.decode("gbk" if gbk else "utf-8"), status),
+                                     expected(postfix, value))
                     self.assertEqual(file.read(), rest)
+
+    def test_endless_input_is_answered_at_its_first_fault(self):
+        with open(os.devnull, "wb") as sink:
+            for source in ["/dev/zero"]:
+                with open(source, "rb") as endless, self.subTest(source=source):
+                    status = subprocess.run(transcript.WRAPPER + [BASIC], stdin=endless,
+                                            stdout=sink, stderr=sink, timeout=60,
+                                            env=transcript.environment()).returncode
+                    self.assertEqual(status, 1)
 
     def test_open_pipe_is_not_waited_on_after_the_hash(self):
         child = subprocess.Popen(transcript.WRAPPER + [BASIC], stdin=subprocess.PIPE,

@@ -1,7 +1,9 @@
 """The documentation against the programs, so that neither changes alone:
 what the READMEs quote of a program's --help, --version or a wrong option is
-what the program prints, and each manual page names the options that the
-program's usage text names.
+what the program prints, and so is what they quote of an input fed to it,
+standard error included; each manual page names the options that the
+program's usage text names, and shows what goes to standard error with an
+example that the program bears out.
 
   docs.py SOURCE_DIR BUILD_DIR
 """
@@ -20,12 +22,18 @@ PROGRAMS = ["morvel", "morvel-basic", "morvel-advanced"]
 MANUAL_PAGES = {"morvel.1": ["morvel", "morvel-basic"], "morvel-advanced.1": ["morvel-advanced"]}
 MANUAL_DIRS = ["man", "man/zh_CN"]
 SYNOPSIS = {"SYNOPSIS", "概要"}
+DIAGNOSTICS = {"DIAGNOSTICS", "诊断"}
 OPTIONS = {"OPTIONS", "选项"}
 
 # "$ morvel --help" or "$ ./build/morvel-advanced -V": a command and its
 # arguments, with nothing a shell would read otherwise.
 COMMAND = re.compile(r"^(?P<indent>\s*)\$ (?:\S*/)?(?P<program>%s)"
                      r"(?P<args>(?: [^\s|<>;&'\"`$]+)*)$"
+                     % "|".join(map(re.escape, sorted(PROGRAMS, key=len, reverse=True))))
+# "$ printf '1++2#' | morvel" or "$ echo '1+2=' | morvel-advanced --steps":
+# an input fed to a program, with a comment after it or none.
+EXAMPLE = re.compile(r"^(?P<indent>\s*)\$ (?P<feed>printf|echo) '(?P<input>[^'%%\\]*)' \| "
+                     r"(?:\S*/)?(?P<program>%s)(?P<args>(?: --?[\w=-]+)*)\s*(?:#.*)?$"
                      % "|".join(map(re.escape, sorted(PROGRAMS, key=len, reverse=True))))
 # An option as a usage text or a manual page names it: "-h", "--steps", and
 # "--steps=FORMAT" or "--steps[=FORMAT]" for one that takes a value.
@@ -47,10 +55,15 @@ def options_in(text):
     return found
 
 
-def program_output(program, args):
-    """What the program writes, standard output then standard error, in UTF-8."""
+def program_output(program, args, stdin=None):
+    """What the program writes, standard output then standard error, in
+    UTF-8; with `stdin`, both as they come, as a terminal shows them."""
     env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
     env["LC_ALL"] = "C.UTF-8"
+    if stdin is not None:
+        return subprocess.run([os.path.join(BUILD, program)] + args, input=stdin.encode(),
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
+                              timeout=30).stdout.decode()
     done = subprocess.run([os.path.join(BUILD, program)] + args, stdin=subprocess.DEVNULL,
                           capture_output=True, env=env, timeout=30)
     return (done.stdout + done.stderr).decode()
@@ -65,11 +78,12 @@ def usage_options(program):
 
 def leaves_at_once(program, args):
     """Whether these arguments make the program print and leave without
-    reading: --help, --version, or an option it does not take."""
+    reading: --help, --version, an option it does not take, or an operand
+    after "--"."""
     _, listed = usage_options(program)
-    for arg in args:
+    for at, arg in enumerate(args):
         if arg == "--":
-            return False
+            return at + 1 < len(args)
         if arg in ("-h", "--help", "-V", "--version"):
             return True
         if arg.startswith("-") and re.sub("=.*", "=", arg) not in listed:
@@ -77,15 +91,15 @@ def leaves_at_once(program, args):
     return False
 
 
-def quotes(path):
-    """(line number, program, arguments, quoted output) for each command
-    quoted in a code block, its output being the lines under it up to the
-    next command or the end of the block."""
+def quotes(path, pattern=COMMAND):
+    """(line number, the command's match, program, arguments, quoted output)
+    for each command quoted in a code block, its output being the lines
+    under it up to the next command or the end of the block."""
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
     found = []
     for number, line in enumerate(lines):
-        match = COMMAND.match(line)
+        match = pattern.match(line)
         if not match:
             continue
         indent = match["indent"]
@@ -100,7 +114,7 @@ def quotes(path):
             output.append(following[len(indent):])
         while output and output[-1] == "":
             output.pop()
-        found.append((number + 1, match["program"], match["args"].split(), output))
+        found.append((number + 1, match, match["program"], match["args"].split(), output))
     return found
 
 
@@ -137,6 +151,31 @@ def troff_text(lines):
     return re.sub(r"\\f(\[[^]]*\]|\(..|.)", "", text).replace("\\-", "-")
 
 
+def example_blocks(lines):
+    """The lines of each .EX block, as the reader sees them."""
+    blocks, block = [], None
+    for line in lines:
+        if line == ".EX":
+            block = []
+        elif line == ".EE" and block is not None:
+            blocks.append(block)
+            block = None
+        elif block is not None and not line.startswith(".el "):
+            # A text the UTF-8 device shows as the program writes it.
+            line = line.removeprefix(".ie '\\*[.T]'utf8' ")
+            block.append(line.replace("\\(aq", "'").replace("\\-", "-").replace("\\e", "\\"))
+    return blocks
+
+
+def shell_output(command):
+    """What a shell command prints, standard error where the command sends
+    it, with the built programs first on the path."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
+    env.update(LC_ALL="C.UTF-8", PATH=BUILD + os.pathsep + env.get("PATH", ""))
+    return subprocess.run(["sh", "-c", command], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          env=env, timeout=30).stdout.decode()
+
+
 def synopsis_lines(lines, program):
     """The lines of a synopsis that follow the program's name, up to the next
     name or break."""
@@ -166,7 +205,7 @@ class Readmes(unittest.TestCase):
     def test_quoted_help_version_and_errors_are_what_the_programs_print(self):
         for readme in READMES:
             checked = set()
-            for number, program, args, quoted in quotes(os.path.join(SOURCE, readme)):
+            for number, _, program, args, quoted in quotes(os.path.join(SOURCE, readme)):
                 if not leaves_at_once(program, args):
                     continue
                 command = " ".join([program] + args)
@@ -184,6 +223,22 @@ class Readmes(unittest.TestCase):
             with self.subTest(readme=readme):
                 if not any(arg == "--version" for _, arg in checked):
                     self.fail("\n%s quotes no `--version`" % readme)
+
+
+    def test_quoted_inputs_give_what_the_programs_print_and_say(self):
+        for readme in READMES:
+            for number, match, program, args, quoted in quotes(os.path.join(SOURCE, readme),
+                                                               EXAMPLE):
+                if any(line.strip() in ("...", "…") for line in quoted):
+                    continue  # a part of the output, elided
+                stdin = match["input"] + ("\n" if match["feed"] == "echo" else "")
+                command = match.group(0).strip()
+                with self.subTest(readme=readme, line=number, command=command):
+                    printed = program_output(program, args, stdin).rstrip("\n").split("\n")
+                    if quoted != printed:
+                        self.fail("\n%s:%d quotes `%s` otherwise than the program prints it "
+                                  "(- the quote, + the program):\n%s"
+                                  % (readme, number, command, differences(quoted, printed)))
 
 
 class ManualPages(unittest.TestCase):
@@ -214,6 +269,26 @@ class ManualPages(unittest.TestCase):
                             self.fail("\n%s: %s names %s; the option lines of `%s --help` "
                                       "name %s%s" % (path, options_title, sorted(listed), program,
                                                      sorted(in_list), mismatch(listed, in_list)))
+
+    def test_each_page_shows_what_goes_to_standard_error_as_the_program_says_it(self):
+        for folder in MANUAL_DIRS:
+            for page, programs in MANUAL_PAGES.items():
+                path = os.path.join(folder, page)
+                sections = manual_sections(os.path.join(SOURCE, path))
+                title = next(iter(DIAGNOSTICS & set(sections)), None)
+                with self.subTest(page=path):
+                    if title is None:
+                        self.fail("\n%s: no section %s" % (path, DIAGNOSTICS))
+                    blocks = example_blocks(sections[title])
+                    if not blocks:
+                        self.fail("\n%s: %s shows no example" % (path, title))
+                    for block in blocks:
+                        command, quoted = block[0].removeprefix("$ "), block[1:]
+                        printed = shell_output(command).rstrip("\n").split("\n")
+                        if quoted != printed:
+                            self.fail("\n%s: %s quotes `%s` otherwise than the program prints "
+                                      "it (- the quote, + the program):\n%s"
+                                      % (path, title, command, differences(quoted, printed)))
 
 
 def render(path, locale):

@@ -1,5 +1,6 @@
 // The kind of fault told from what the calculator wanted and the character
 // at the place, in both encodings, and a sentence for every kind.
+#include "diagnostics.h"
 #include "faults.h"
 
 #include <gtest/gtest.h>
@@ -77,11 +78,57 @@ TEST(Faults, TheSentenceNamesTheFix)
     EXPECT_EQ(fault_why(advanced, {fault_kind::wrong_end_mark, 0}, "#", &texts),
               "本计算器的算术式以 = 结尾，请把“#”换成 =。");
     EXPECT_EQ(fault_why(basic, {fault_kind::unknown_symbol, 0}, "\x01", &texts),
-              "本计算器不认识“\\x01”：只能用一位数字（0 至 9）、+ - * /、括号和结尾的 #。");
+              "本计算器不认识“\\x01”：只能用数字 0 至 9、+ - * /、括号和结尾的 #。");
     fault_case bad = fault_classify(advanced, {expression_end::wrong_symbol, 0, operand, false, true},
                                     "1e+", text_encoding::utf8);
     EXPECT_EQ(fault_why(advanced, bad, "1e+", &texts),
               "“1e+”不是一个数的写法（数如 12、-3.5、2.5e3）。");
+}
+
+// The place in an expression's text: the line and the column in
+// characters, and the mark in display columns, where a wide character
+// before the place takes two.
+struct located {
+    const char *text;  // UTF-8
+    const char *pending;
+    size_t at;         // in characters
+    bool bad_number;
+    uint64_t line, column;
+    const char *line_text;
+    int mark_column;
+    const char *symbol;
+};
+
+const located places[] = {
+    {"12", "+3#", 1, false, 1, 2, "12+3#", 1, "2"},
+    {"（1+2）", "", 0, false, 1, 1, "（1+2）", 0, "（"},
+    {"（1+2）", "", 4, false, 1, 5, "（1+2）", 5, "）"},
+    {"中文x", "", 2, false, 1, 3, "中文x", 4, "x"},
+    {"(1\n+\t2\n", "", 0, false, 1, 1, "(1", 0, "("},
+    {"1+\n2+中a", "=\n3", 6, false, 2, 4, "2+中a=", 4, "a"},
+    {"1+\n", "", 3, false, 1, 3, "1+", 2, ""},   // the input ended on an empty line
+    {"1+", "", 2, false, 1, 3, "1+", 2, ""},
+    {"1e+ =", "", 0, true, 1, 1, "1e+ =", 0, "1e+"},
+};
+
+TEST(Faults, ThePlaceIsCountedInCharactersAndMarkedInDisplayColumns)
+{
+    for (const located &p : places) {
+        for (text_encoding encoding : {text_encoding::utf8, text_encoding::gbk}) {
+            SCOPED_TRACE(p.text);
+            std::string text = encode_text(p.text, encoding);
+            size_t at = 0;
+            for (size_t n = 0; n < p.at; n++)
+                at += text_char_at(std::string_view(text).substr(at), encoding).size;
+            fault_place got = fault_locate(text, encode_text(p.pending, encoding), at,
+                                           p.bad_number, encoding);
+            EXPECT_EQ(got.line, p.line);
+            EXPECT_EQ(got.column, p.column);
+            EXPECT_EQ(got.line_text, encode_text(p.line_text, encoding));
+            EXPECT_EQ(got.mark_column, p.mark_column);
+            EXPECT_EQ(got.symbol, encode_text(p.symbol, encoding));
+        }
+    }
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ class LineEditing(unittest.TestCase):
                 term = self.start(ADVANCED, locale=locale)
                 self.ready(term) if locale == "C.UTF-8" else term.wait_for(LABEL)
                 term.type(b"in\r")
-                term.wait_for(wrong + PROMPT)
+                term.wait_for(wrong)  # then where and why, on standard error
+                term.wait_for(PROMPT)
                 term.wait_for(LABEL)
                 if locale == "C.UTF-8":
                     term.wait_for_line_editor()
@@ -106,7 +107,8 @@ class LineEditing(unittest.TestCase):
                 if locale == "C.UTF-8":
                     term.wait_for_line_editor()
                     term.type(b"2*infi\r")
-                    term.wait_for(b" 2.000000" + wrong + PROMPT)
+                    term.wait_for(b" 2.000000" + wrong)
+                    term.wait_for(PROMPT)
                     self.ready(term)
                     term.type(CTRL_C)
                     self.assertEqual(term.process.wait(timeout=10), -signal.SIGINT)
@@ -209,7 +211,8 @@ class LineEditing(unittest.TestCase):
         term.wait_for(b"survived 0")
 
     def test_output_after_ctrl_d_starts_its_own_line(self):
-        for program, typed, shown in ((BASIC, b"1+2*3\r", "*+"),
+        # the basic calculator's line that goes on has its label
+        for program, typed, shown in ((BASIC, b"1+2*3\r", "->*+"),
                                       (ADVANCED, b"", LABEL.decode())):
             with self.subTest(program=program):
                 term = self.start(program, shell='"$1"; echo "[$?]"')

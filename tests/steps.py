@@ -203,41 +203,52 @@ BASIC_CASES = [
         "3     # (       1       +2        + 入运算符栈",
         "4     # ( +     1       2         2 输出到后缀式",
         "5     # ( +     1 2               + 出栈，输出到后缀式",
-        "6     # (       1 2 +             输入结束：括号不匹配",
+        "6     # (       1 2 +             第 1 个字符 (：这个 (",
+        "                                  直到算术式结束也没有与它对应的 )。",
         "      括号不匹配")),
     (b"1+2)*3#", 1, "12+\n错误：括号不匹配\n\n" + CONVERSION + lines(
-        "1     #                 1+2)*3#   1 输出到后缀式",
-        "2     #         1       +2)*3#    + 入运算符栈",
-        "3     # +       1       2)*3#     2 输出到后缀式",
-        "4     # +       1 2     )*3#      + 出栈，输出到后缀式",
-        "5     #         1 2 +   )*3#      第 4 个字符 )：括号不匹配",
+        "1     #                 1+2)      1 输出到后缀式",
+        "2     #         1       +2)       + 入运算符栈",
+        "3     # +       1       2)        2 输出到后缀式",
+        "4     # +       1 2     )         + 出栈，输出到后缀式",
+        "5     #         1 2 +   )         第 4 个字符 )：这个 ) 前面没有与它对应的 (。",
         "      括号不匹配")),
     (b"1++2#", 1, "1\n错误：符号输入错误\n\n" + CONVERSION + lines(
-        "1     #                 1++2#     1 输出到后缀式",
-        "2     #         1       ++2#      + 入运算符栈",
-        "3     # +       1       +2#       第 3 个字符 +：符号输入错误",
+        "1     #                 1++       1 输出到后缀式",
+        "2     #         1       ++        + 入运算符栈",
+        "3     # +       1       +         第 3 个字符",
+        "                                  +：运算符“+”前面缺少运算数：这里应是一位数字",
+        "                                  （0 至 9）或 (。",
         "      符号输入错误")),
     # characters that are not graphic stand as escapes
     (b"1+\x01#", 1, "1\n错误：符号输入错误\n\n" + CONVERSION + lines(
-        "1     #                 1+\\x01#   1 输出到后缀式",
-        "2     #         1       +\\x01#    + 入运算符栈",
-        "3     # +       1       \\x01#     第 3 个字符 \\x01：符号输入错误",
+        "1     #                 1+\\x01    1 输出到后缀式",
+        "2     #         1       +\\x01     + 入运算符栈",
+        "3     # +       1       \\x01      第 3 个字符",
+        "                                  \\x01：本计算器不认识“\\x01”：只能用数字 0 至",
+        "                                  9、+ - * /、括号和结尾的 #。",
         "      符号输入错误")),
     (b"5+#", 1, "5\n错误：算术式不完整\n\n" + CONVERSION + lines(
         "1     #                 5+#       5 输出到后缀式",
         "2     #         5       +#        + 入运算符栈",
-        "3     # +       5       #         第 3 个字符 #：算术式不完整",
+        "3     # +       5       #         第 3 个字符",
+        "                                  #：“#”前面缺少运算数：这里应是一位数字（0 至",
+        "                                  9）或 (。",
         "      算术式不完整")),
     (b"5+", 1, "5\n错误：算术式不完整\n\n" + CONVERSION + lines(
         "1     #                 5+        5 输出到后缀式",
         "2     #         5       +         + 入运算符栈",
-        "3     # +       5                 输入结束：算术式不完整",
+        "3     # +       5                 输入结束：输入在算术式中间结束了：算术式要以",
+        "                                  # 结尾。",
         "      算术式不完整")),
     (b"#", 1, "\n错误：算术式不完整\n\n" + CONVERSION + lines(
-        "1     #                 #         第 1 个字符 #：算术式不完整",
+        "1     #                 #         第 1 个字符",
+        "                                  #：“#”前面缺少运算数：这里应是一位数字（0 至",
+        "                                  9）或 (。",
         "      算术式不完整")),
     (b"", 1, "\n错误：算术式不完整\n\n" + CONVERSION + lines(
-        "1     #                           输入结束：算术式不完整",
+        "1     #                           输入结束：输入在算术式中间结束了：算术式要以",
+        "                                  # 结尾。",
         "      算术式不完整")),
     (b"1/0#", 1, "10/\n错误：除数不能为零\n\n" + CONVERSION + lines(
         "1     #                 1/0#      1 输出到后缀式",
@@ -279,26 +290,32 @@ ADVANCED_CASES = [
         "3     # (       1         +2=       + 入运算符栈",
         "4     # ( +     1         2=        2 入运算数栈",
         "5     # ( +     1 2       =         + 出栈，运算 1+2=3",
-        "6     # (       3         =         第 5 个字符 =：没有 ) 与 ( 对应",
+        "6     # (       3         =         第 1 个字符 (：这个 (",
+        "                                    直到算术式结束也没有与它对应的 )。",
         "      没有 ) 与 ( 对应")),
     (b"1+2)=", " 1.000000 2.000000 +" + adv.UNMATCHED + "\n" + ADVANCED_HEAD + lines(
         "1     #                   1+2)      1 入运算数栈",
         "2     #         1         +2)       + 入运算符栈",
         "3     # +       1         2)        2 入运算数栈",
         "4     # +       1 2       )         + 出栈，运算 1+2=3",
-        "5     #         3         )         第 4 个字符 )：没有 ( 与 ) 对应",
+        "5     #         3         )         第 4 个字符 )：这个 ) 前面没有与它对应的",
+        "                                    (。",
         "      没有 ( 与 ) 对应")),
     (b"2^3=", " 2.000000" + adv.WRONG + "\n" + ADVANCED_HEAD + lines(
         "1     #                   2^        2 入运算数栈",
-        "2     #         2         ^         第 2 个字符 ^：符号输入错误",
+        "2     #         2         ^         第 2 个字符",
+        "                                    ^：本计算器不认识“^”：只能用数、+ - *",
+        "                                    /、括号和结尾的 =。",
         "      符号输入错误")),
     (b"5+=", " 5.000000" + adv.INCOMPLETE + "\n" + ADVANCED_HEAD + lines(
         "1     #                   5+=       5 入运算数栈",
         "2     #         5         +=        + 入运算符栈",
-        "3     # +       5         =         第 3 个字符 =：算术式不完整",
+        "3     # +       5         =         第 3 个字符",
+        "                                    =：“=”前面缺少运算数：这里应是一个数或 (。",
         "      算术式不完整")),
     (b"=", adv.INCOMPLETE + "\n" + ADVANCED_HEAD + lines(
-        "1     #                   =         第 1 个字符 =：算术式不完整",
+        "1     #                   =         第 1 个字符",
+        "                                    =：“=”前面缺少运算数：这里应是一个数或 (。",
         "      算术式不完整")),
     # numbers in their shortest form; the input as it was typed
     (b"-2.5e300*4e8-1e308/0.5=", adv.result(
@@ -384,16 +401,20 @@ ENDINGS = [
     (ADVANCED, b"2|3=\n", "text", lines(
         ADVANCED_HEAD.rstrip("\n"),
         "1     #                   2|        2 入运算数栈",
-        "2     #         2         |         第 2 个字符 |：符号输入错误",
+        "2     #         2         |         第 2 个字符",
+        "                                    |：本计算器不认识“|”：只能用数、+ - *",
+        "                                    /、括号和结尾的 =。",
         "      符号输入错误")),
     (ADVANCED, b"2|3=\n", "tsv", tsv("", [ADVANCED_HEAD.split(), ("1", "#", "", "2|", "2 入运算数栈"),
-                                          ("2", "#", "2", "|", "第 2 个字符 |：符号输入错误")],
+                                          ("2", "#", "2", "|",
+                                           "第 2 个字符 |：本计算器不认识“|”：只能用数、+ - * /、括号和结尾的 =。")],
                                      "符号输入错误")),
     (ADVANCED, b"2|3=\n", "markdown", lines(
         "| 步骤 | 运算符栈 | 运算数栈 | 输入字符 | 主要操作 |",
         "| --- | --- | --- | --- | --- |",
         "| 1 | # |  | 2\\| | 2 入运算数栈 |",
-        "| 2 | # | 2 | \\| | 第 2 个字符 \\|：符号输入错误 |", "", "符号输入错误")),
+        "| 2 | # | 2 | \\| | 第 2 个字符 \\|：本计算器不认识“\\|”：只能用数、+ - \\* /、括号和结尾的 =。 |",
+        "", "符号输入错误")),
     (BASIC, b"1/0#", "tsv", tsv("求值过程：", [("步骤", "运算数栈", "后缀式中未读部分", "主要操作"),
                                           ("1", "", "10/", "1 入运算数栈"),
                                           ("2", "1", "0/", "0 入运算数栈"),
@@ -550,7 +571,8 @@ class Steps(unittest.TestCase):
             "1     #                   1 + 2     1 入运算数栈",
             "2     #         1         + 2       + 入运算符栈",
             "3     # +       1         2         2 入运算数栈",
-            "4     # +       1 2                 输入结束：算术式不完整",
+            "4     # +       1 2                 输入结束：输入在算术式中间结束了：算术式要",
+            "                                    以 = 结尾。",
             "      算术式不完整")
         self.assertEqual(run(ADVANCED, b"1 + 2"), (want.encode(), 1))
 
@@ -649,7 +671,9 @@ class Steps(unittest.TestCase):
         for program, stdin in [(BASIC, b"1+"), (ADVANCED, b"1+2=\n3*(\n")]:
             with self.subTest(program=program):
                 out, err, status = run_both(program, stdin, "--steps=tsv")
-                self.assertEqual((err, status), transcript.run(program, stdin))
+                # the diagnostics with it, as both on one stream
+                self.assertEqual((err, status),
+                                 transcript.run(program, stdin, stderr=subprocess.STDOUT))
                 self.assertTrue(out.startswith("转换过程：\n步骤\t".encode()
                                                if program == BASIC else "步骤\t".encode()))
 
@@ -690,12 +714,23 @@ class Steps(unittest.TestCase):
                 self.assertEqual(len(read_back), len(shown))
                 for cells, table in zip(read_back, shown):
                     self.assertEqual(cells[0], table[0].split())
-                    for row, line in zip(cells[1:], table[1:]):
+                    # a row's lines: the first, and the parts of its last cell
+                    # (a fault's sentence wraps)
+                    bounds = column_bounds(table[0])
+                    rows = []
+                    for line in table[1:]:
+                        if rows and line.strip() and cut(line, 0, bounds[-1][0]) == "":
+                            rows[-1][1].append(cut(line, *bounds[-1]))
+                        else:
+                            rows.append((line, [cut(line, *bounds[-1])]))
+                    self.assertEqual(len(rows), len(cells) - 1)
+                    for row, (line, parts) in zip(cells[1:], rows):
                         if row[0] == "":
                             self.assertEqual(line.strip(), row[1])
                         else:
-                            self.assertEqual(row, [cut(line, start, end)
-                                                   for start, end in column_bounds(table[0])])
+                            self.assertEqual(row[:-1], [cut(line, start, end)
+                                                        for start, end in bounds[:-1]])
+                            self.assertTrue(rejoined(parts, row[-1]), (parts, row[-1]))
 
     def test_tsv_and_markdown_keep_every_entry(self):
         # (the input column alone is cut, at its end)

@@ -136,13 +136,15 @@ TEST(Steps, AFaultIsTheLastRow)
     };
     const text_encoding utf8 = text_encoding::utf8, gbk = text_encoding::gbk;
     EXPECT_EQ(last(false, "2^3=", utf8), (cells{"2", "#", "2", "^", "第 2 个字符 ^"}));
-    EXPECT_EQ(last(false, "(1+2=", utf8)[4], "第 5 个字符 =");
+    // a '(' left open: the place is the '('
+    EXPECT_EQ(last(false, "(1+2=", utf8)[4], "第 1 个字符 (");
     EXPECT_EQ(last(false, "1 +", utf8)[4], "输入结束");
     // a character of two bytes counts once, in GBK as in UTF-8
     EXPECT_EQ(last(false, "\xe4\xb8\xad=", utf8)[4], "第 1 个字符 中");
     EXPECT_EQ(last(false, "1+\xe4\xb8\xad=", utf8)[4], "第 3 个字符 中");
     EXPECT_EQ(last(false, "1+\xd6\xd0=", gbk)[4], encode_text("第 3 个字符 ", gbk) + "\xd6\xd0");
-    EXPECT_EQ(last(true, "1++2#", utf8), (cells{"3", "# +", "1", "+2#", "第 3 个字符 +"}));
+    // the basic calculator stops at the fault: the input shown ends there
+    EXPECT_EQ(last(true, "1++2#", utf8), (cells{"3", "# +", "1", "+", "第 3 个字符 +"}));
     EXPECT_EQ(last(true, "1/0#", utf8), (cells{"3", "1 0", "/", "1/0"}));
 }
 

@@ -94,7 +94,8 @@ class Locales(unittest.TestCase):
 
     def test_basic_calculator_hints_on_standard_error(self):
         # only where a person types: a pipe sees nothing of it
-        hint = "请输入以 # 结尾的算术式（如：6+(4-2)*3+9/3#），按回车键计算。\n"
+        hint = ("请输入以 # 结尾的算术式（如：6+(4-2)*3+9/3#），输入 # 后计算。\n"
+                "算术式可以分几行输入，接着的一行前面显示 ->。\n")
         piped = subprocess.run([BASIC], input=b"1+2#", capture_output=True,
                                env=transcript.environment())
         self.assertEqual((piped.stdout, piped.stderr), ("12+\n结果为：3".encode(), b""))

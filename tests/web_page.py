@@ -80,12 +80,14 @@ TRANSCRIPT_OF = """
 """
 
 
-def at_terminal(program, lines, end=True):
+def at_terminal(program, lines, end=True, errors="/dev/null"):
     """What a console program shows at a pseudo-terminal in a UTF-8 locale,
     wide enough for every line, when the lines are typed one at a time, each
     once it waits for it, and then (`end`) Ctrl-D: the screen, less the
-    carriage returns and the "^D" that the line editor takes back."""
-    term = advanced_terminal.Terminal(program, columns=1000)
+    carriage returns and the "^D" that the line editor takes back. Standard
+    error goes to the file `errors`: the page shows the diagnostics apart
+    (test_diagnostics_under_their_line_and_errors_in_their_own_style)."""
+    term = advanced_terminal.Terminal(program, columns=1000, shell='exec "$1" 2>' + errors)
     try:
         for line in lines:
             # Once the editor reads, all written before is on the screen:
@@ -110,8 +112,10 @@ def at_terminal(program, lines, end=True):
 def basic_at_terminal(line):
     """The basic calculator's entry for a line: the console's run of the
     line with '#' after it, at a pseudo-terminal, the line shown as typed."""
-    screen = at_terminal(BASIC, [line + "#"], end=False)
-    hint, typed, output = screen.split("\n", 2)
+    with tempfile.NamedTemporaryFile() as errors:
+        screen = at_terminal(BASIC, [line + "#"], end=False, errors=errors.name)
+        hint = errors.read().decode().split("\n")[0]
+    typed, output = screen.split("\n", 1)
     return hint + "\n" + line + "\n" + output.removesuffix("\n")
 
 
@@ -471,6 +475,31 @@ class WebPage(unittest.TestCase):
                 self.assert_reads("last-entry", basic_at_terminal(text))
                 self.driver.execute_script("arguments[0].removeAttribute('id')", entries[-1])
 
+    def test_diagnostics_under_their_line_and_errors_in_their_own_style(self):
+        texts = lambda selector: [e.get_attribute("textContent") for e in
+                                  self.driver.find_elements(By.CSS_SELECTOR, selector)]
+        lines = ["1+2#", "1/0=", "2*3=", "(1+2="]
+        line = self.open("advanced")
+        for text in lines:
+            line.send_keys(text, Keys.ENTER)
+        line.send_keys(Keys.CONTROL, "d")
+        stdin = "".join(text + "\n" for text in lines).encode()
+        self.assert_shows("advanced-transcript", self.native(ADVANCED, stdin))
+        errors = subprocess.run(transcript.WRAPPER + [ADVANCED], input=stdin, capture_output=True,
+                                env=transcript.environment()).stderr.decode()
+        # on a line of their own: after a result line, from the next
+        self.assertEqual("".join(t.lstrip("\n") for t in texts("#advanced-transcript .diagnostic")),
+                         errors)
+        self.assertEqual(texts("#advanced-transcript .fault"),
+                         ["->符号输入错误，请您重新输入！", "->没有 ) 与 ( 对应，请重新输入！"])
+        self.assertEqual(texts("#advanced-transcript .answer"),
+                         ["->运算结果为：inf", "->运算结果为：6.000000"])
+        line = self.open("basic")
+        line.send_keys("12+3#", Keys.ENTER)
+        WebDriverWait(self.driver, 10).until(lambda d: texts("#basic-log .diagnostic"))
+        self.assertEqual(texts("#basic-log .diagnostic"),
+                         ["\n第 1 行第 2 个字符“2”：运算数只能是一位数字（0 至 9），两个数字之间要有运算符。\n"])
+
     def view(self):
         return self.driver.execute_script(VIEW)
 
@@ -584,7 +613,11 @@ class WebPage(unittest.TestCase):
                 left_out = re.findall(r"其余步骤从略：\d+", output)
                 self.assertEqual(shown["ending"], "　".join(left_out + expected[0][3]))
                 self.assertEqual(shown["stacks"][0][1][-1:], last[1].split()[-1:])
-                self.assertEqual(shown["say"], "第 %s 步：%s" % (last[0], last[-1]))
+                # a fault's sentence may wrap in the console's column
+                parts = console_tables(output)[0][2][-1][-1]
+                said = "第 %s 步：" % last[0]
+                self.assertTrue(shown["say"].startswith(said), shown["say"])
+                self.assertTrue(rejoined(parts, shown["say"][len(said):]), (parts, shown["say"]))
 
     def test_drawing_of_the_basic_calculator(self):
         text = "6+(4-2)*3+9/3#"

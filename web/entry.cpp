@@ -1,6 +1,6 @@
 // The page's way into the calculators: the same runs as at a console with
-// listeners of its own (the echo for the transcript's bytes, a keeper of
-// each expression's text), the page one more line source, the output
+// listeners of its own (the echo for the transcript's bytes, the
+// diagnostics, a keeper of each expression's text), the page one more line source, the output
 // collected and shown on the page before each wait for a line and at the
 // end; and the steps of an expression, recorded when the page first shows
 // them, and handed to it as their structured data.
@@ -8,6 +8,7 @@
 #include "advanced_echo.h"
 #include "basic_calculator.h"
 #include "basic_echo.h"
+#include "diagnostics.h"
 #include "iobuf.h"
 #include "program.h"
 #include "session.h"
@@ -53,8 +54,8 @@ EM_JS(void, page_expression, (const void *text, size_t size), {
     Module.pageExpression(HEAPU8.slice(text, text + size));
 });
 
-EM_JS(void, page_session, (void *session, const char *prompt), {
-    Module.pageSession(session, UTF8ToString(prompt));
+EM_JS(void, page_session, (void *session, const char *prompt, const char *result), {
+    Module.pageSession(session, UTF8ToString(prompt), UTF8ToString(result));
 });
 
 EM_JS(void, page_basic_prompt, (const char *prompt), {
@@ -98,6 +99,19 @@ void show_output(web_session *session)
     if (!session->output.empty())
         page_write(1, session->output.data(), session->output.size());
     session->output.clear();
+}
+
+// The diagnostics go to the page as stream 2, after the output they
+// explain, on lines of their own.
+void show_diagnostic(void *session, std::string_view text)
+{
+    show_output(static_cast<web_session *>(session));
+    page_write(2, text.data(), text.size());
+}
+
+diagnostic_sink page_diagnostics(web_session *session)
+{
+    return {show_diagnostic, session, true};
 }
 
 // The page as a line source: the lines typed into it, each whole, with
@@ -219,7 +233,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
         console_session lines;
         session_init(&lines, out.get());
         basic_echo echo{&lines, out.get(), texts};
-        return basic_calculate(in.get(), &echo);
+        diagnostics said;
+        diagnostics_start(&said, calculator_kind::basic, in.get(), out.get(),
+                          page_diagnostics(session.get()), texts, false);
+        listener_pair<basic_echo, diagnostics> both{&echo, &said};
+        return basic_calculate(in.get(), &both);
     });
 }
 
@@ -254,7 +272,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
     auto session = std::make_unique<web_session>();
     session_start(session.get());
     const text_set *texts = &session->texts;
-    page_session(session.get(), (text_get(texts, text_prompt) + text_get(texts, text_label)).c_str());
+    // The prompt, which the page finds in the output, and the start of the
+    // result line, which it shows as the answer.
+    std::string_view result = text_get(texts, text_advanced_result);
+    result.remove_prefix(1);  // its line feed
+    page_session(session.get(), (text_get(texts, text_prompt) + text_get(texts, text_label)).c_str(),
+                 std::string(result).c_str());
     auto in = std::make_unique<reader>();
     auto out = std::make_unique<writer>();
     writer_init_memory(out.get(), &session->output);
@@ -266,8 +289,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
         session_use_source(&lines, &page_lines, true);
         session_reader(&lines, in.get());
         advanced_echo echo{&lines, out.get(), texts};
+        diagnostics said;
+        diagnostics_start(&said, calculator_kind::advanced, in.get(), out.get(),
+                          page_diagnostics(session.get()), texts, false);
+        listener_pair<advanced_echo, diagnostics> told{&echo, &said};
         expression_keeper keeper{in.get(), session.get(), {}};
-        listener_pair<advanced_echo, expression_keeper> both{&echo, &keeper};
+        listener_pair<listener_pair<advanced_echo, diagnostics>, expression_keeper> both{&told,
+                                                                                        &keeper};
         return advanced_calculate(in.get(), &both);
     });
 }

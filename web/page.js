@@ -45,11 +45,12 @@ function addToSections(sections, node) {
 }
 
 // A transcript: blocks of spans, "out" for what the program wrote and
-// "typed" for the lines entered. The last block, the tail, holds the
+// "typed" for the lines entered, "diagnostic" for what it said on standard
+// error. The last block, the tail, holds the
 // output since the last prompt and the input line, which so never moves;
 // at the next prompt, or when it has grown long, what it holds goes into a
 // block of its own before it. The steps of an expression go between.
-function makeTranscript(element, input = null, prompt = "", after = null) {
+function makeTranscript(element, input = null, prompt = "", after = null, result = "") {
   const tail = document.createElement("div");
   tail.className = "block tail";
   element.append(tail);
@@ -61,8 +62,8 @@ function makeTranscript(element, input = null, prompt = "", after = null) {
     if (focused)
       input.focus({ preventScroll: true });
   }
-  return { element, input, prompt, tail, sections: makeSections(element, tail), size: 0,
-           last: null, afterPrompt: true, boxes: [] };
+  return { element, input, prompt, result, tail, sections: makeSections(element, tail), size: 0,
+           last: null, afterPrompt: true, typed: false, boxes: [] };
 }
 
 // The tail's text, into a block before it.
@@ -87,6 +88,8 @@ function put(t, node) {
 
 // Adds text of a kind; the spans and blocks split where lines or words do.
 function addText(t, kind, text) {
+  if (kind === "typed")
+    t.typed = true;
   if (kind === "out" && t.prompt !== "") {
     const at = text.indexOf(t.prompt);
     if (at >= 0) {
@@ -95,6 +98,7 @@ function addText(t, kind, text) {
       addPrompt(t, text.slice(at, at + t.prompt.length));
       addPlain(t, kind, text.slice(at + t.prompt.length));
       t.afterPrompt = false;
+      t.typed = false;
       return;
     }
   }
@@ -103,21 +107,38 @@ function addText(t, kind, text) {
     t.afterPrompt = true;
 }
 
-// The output before a prompt: the line of the result or of a message that
-// ends it stands out.
+// The output before a prompt: the line of the result, or of the message
+// that stands in its place, stands out.
 function addAnswered(t, text) {
-  const answer = /(?:^|\n)(->[^\n]*)\n*$/.exec(text);
-  if (answer === null) {
-    addPlain(t, "out", text);
+  addPlain(t, "out", text);
+  markAnswer(t);
+}
+
+// What the calculator said on standard error, under the line it is about;
+// the answer before it stands out first.
+function addDiagnostic(t, text) {
+  markAnswer(t);
+  addPlain(t, "diagnostic", text);
+}
+
+// The last line that starts with "->" in what was last written, once a
+// line has been typed since the prompt: in the result's style when it
+// starts as the result line does, else in the style of errors. The
+// banner's lines, before anything is typed, are neither.
+function markAnswer(t) {
+  if (!t.typed || t.last === null || t.last.className !== "out")
     return;
-  }
-  const at = answer.index + answer[0].indexOf("->");
-  addPlain(t, "out", text.slice(0, at));
-  if (t.last === null || t.last.className !== "out")
-    addToSpan(t, "out", "");
-  t.last.append(element("span", "answer", answer[1]));
-  t.size += answer[1].length;
-  addPlain(t, "out", text.slice(at + answer[1].length));
+  const node = t.last.lastChild;
+  if (node === null || node.nodeType !== Node.TEXT_NODE)
+    return;
+  const answer = /(?:^|\n)(->[^\n]*)\n*$/.exec(node.data);
+  if (answer === null)
+    return;
+  const line = node.splitText(answer.index + answer[0].indexOf("->"));
+  line.splitText(answer[1].length);
+  const result = t.result !== "" && answer[1].startsWith(t.result);
+  line.replaceWith(element("span", result ? "answer" : "fault", answer[1]));
+  t.typed = false;
 }
 
 // The prompt's example stays whole on a narrow screen: a run of ASCII
@@ -811,6 +832,10 @@ function transcriptSink(page, t) {
       const text = decoder.decode(bytes, { stream: true });
       enqueue(page.queue, text.length, () => addText(t, "out", text));
     },
+    note(bytes) {
+      const text = new TextDecoder("utf-8").decode(bytes);
+      enqueue(page.queue, text.length, () => addDiagnostic(t, text));
+    },
     // The text of an expression, whose steps go under it.
     expression(calculator, text) {
       enqueue(page.queue, 0, () => putBetween(t, makeHolder(page, calculator, text)));
@@ -887,9 +912,9 @@ function advancedCalculator(page) {
 
   // At the start of a session, where it keeps its tables of steps and the
   // prompt that asks for each expression.
-  Module.pageSession = (record, prompt) => {
+  Module.pageSession = (record, prompt, result) => {
     session = record;
-    t = makeTranscript(transcript, input, prompt, busy);
+    t = makeTranscript(transcript, input, prompt, busy, result);
     page.setSink(transcriptSink(page, t));
   };
   Module.pageRead = () => {
@@ -1068,6 +1093,8 @@ var Module = {
     Module.pageWrite = (fd, bytes) => {
       if (fd === 1)
         sink.write(bytes);
+      else if (fd === 2)
+        sink.note(bytes);
       else
         Module.printErr(new TextDecoder().decode(bytes));
     };

@@ -1,0 +1,201 @@
+#include "diagnostics.h"
+
+#include "platform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+void put_stderr(void *out, std::string_view text)
+{
+    writer_flush(static_cast<writer *>(out));
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A number as a learner reads it: a real one in at most 15 digits, which
+// are exact for the numbers typed in a note's operation.
+std::string number_text(int32_t value)
+{
+    return std::to_string(value);
+}
+
+std::string number_text(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+// A number as an operation shows it: a negative one in brackets.
+template <typename T>
+std::string operand_text(T value)
+{
+    std::string number = number_text(value);
+    return number[0] == '-' ? "(" + number + ")" : number;
+}
+
+template <typename T>
+std::string operation_text(const applied<T> &seen, int op)
+{
+    return operand_text(seen.a) + static_cast<char>(op) + operand_text(seen.b);
+}
+
+// Says what was to be said, once the output it explains is out: on a new
+// line where the two share lines. Output that could not be written is
+// explained to no one: its own message says that it failed.
+void say(diagnostics *d)
+{
+    if (d->said.empty())
+        return;
+    if (!writer_flush(d->out)) {
+        d->said.clear();
+        return;
+    }
+    if (d->sink.shares_lines && writer_mid_line(d->out)) {
+        d->said.insert(0, 1, '\n');
+        writer_line_ended(d->out);
+    }
+    d->sink.put(d->sink.context, d->said);
+    d->said.clear();
+}
+
+}  // namespace
+
+// Standard output's writer may write to standard error itself (the
+// transcript beside tab-separated tables).
+diagnostic_sink diagnostics_to_stderr(writer *out)
+{
+    return {put_stderr, out, out->fd == 2 || platform_same_output(out->fd, 2)};
+}
+
+fault_place fault_locate(std::string_view text, std::string_view pending, uint64_t at,
+                         bool bad_number, text_encoding encoding)
+{
+    size_t pos = static_cast<size_t>(std::min<uint64_t>(at, text.size()));
+    // The input ended at the start of a line: the mark goes after the end
+    // of the line before, the last that was typed.
+    if (pos == text.size() && pos > 0 && text[pos - 1] == '\n' && pending.empty())
+        pos--;
+    size_t line_start = pos == 0 ? 0 : text.rfind('\n', pos - 1);
+    line_start = line_start == std::string_view::npos || pos == 0 ? 0 : line_start + 1;
+    fault_place place{1, 1, {}, 0, {}};
+    place.line += static_cast<uint64_t>(std::count(text.begin(), text.begin() + line_start, '\n'));
+    for (size_t i = line_start; i < pos; i += text_char_at(text.substr(i), encoding).size)
+        place.column++;
+    std::string line(text.substr(line_start));
+    if (size_t end = line.find('\n'); end != std::string::npos)
+        line.resize(end);
+    else
+        line.append(pending.substr(0, pending.find('\n')));
+    while (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    for (char &c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    place.mark_column = text_width(std::string_view(line).substr(0, std::min(line.size(),
+                                                                             pos - line_start)),
+                                   encoding);
+    place.line_text = std::move(line);
+    if (pos < text.size() && text[pos] != '\n') {
+        std::string_view rest = text.substr(pos);
+        size_t size = text_char_at(rest, encoding).size;
+        if (bad_number)
+            size = std::find_if(rest.begin(), rest.end(), is_blank) - rest.begin();
+        place.symbol = rest.substr(0, size);
+    }
+    return place;
+}
+
+void diagnostics_start(diagnostics *d, calculator_kind calculator, reader *in, writer *out,
+                       diagnostic_sink sink, const text_set *texts, bool show_line)
+{
+    d->calculator = calculator;
+    d->in = in;
+    d->out = out;
+    d->sink = sink;
+    d->texts = texts;
+    d->show_line = show_line;
+    d->text.clear();
+    d->text_at = 0;
+    d->lines_before = 0;
+    d->said.clear();
+    reader_count_lines(in);
+}
+
+// A reader keeps text for one listener at a time: one that keeps it is
+// left to it, and its text is read the same way.
+void listen(diagnostics *d, const expression_started &event)
+{
+    d->lines_before = reader_line_feeds(d->in);
+    if (d->in->kept == nullptr || d->in->kept == &d->text)
+        reader_keep(d->in, &d->text);
+    d->text_at = event.at;
+}
+
+void listen(diagnostics *d, const fault_found &event)
+{
+    text_encoding encoding = d->texts->encoding;
+    fault_place place = fault_locate(reader_kept(d->in), reader_pending(d->in),
+                                     event.at - d->text_at, event.bad_number, encoding);
+    fault_case fault = fault_classify(d->calculator, event, place.symbol, encoding);
+    std::string why = fault_why(d->calculator, fault, place.symbol, d->texts);
+    if (d->show_line) {
+        d->said += "    " + place.line_text + "\n";
+        d->said += std::string(4 + static_cast<size_t>(place.mark_column), ' ') + "^\n";
+    } else {
+        std::string line = std::to_string(d->lines_before + place.line);
+        std::string column = std::to_string(place.column);
+        d->said += place.symbol.empty()
+            ? text_fill(text_get(d->texts, text_where_end), {line, column})
+            : text_fill(text_get(d->texts, text_where_symbol),
+                        {line, column, fault_symbol_shown(place.symbol, encoding)});
+    }
+    d->said += why + "\n";
+}
+
+void diagnostics_note_no_quotient(diagnostics *d, const operator_applied<int32_t> &event)
+{
+    d->said += text_fill(text_get(d->texts, text_note_no_quotient),
+                         {operation_text(event.seen, event.op)});
+}
+
+void diagnostics_note_wrapped(diagnostics *d, const operator_applied<int32_t> &event,
+                              int64_t exact)
+{
+    d->said += text_fill(text_get(d->texts, text_note_wrapped),
+                         {operation_text(event.seen, event.op), std::to_string(exact),
+                          std::to_string(event.seen.result)});
+}
+
+void diagnostics_note_division(diagnostics *d, const operator_applied<double> &event)
+{
+    const applied<double> &seen = event.seen;
+    std::string operation = operation_text(seen, event.op);
+    d->said += std::isnan(seen.result)
+        ? text_fill(text_get(d->texts, text_note_nan), {operation})
+        : text_fill(text_get(d->texts, text_note_infinity), {operation, number_text(seen.result)});
+}
+
+void listen(diagnostics *d, const conversion_ended &event)
+{
+    if (event.how != expression_end::result)
+        say(d);
+}
+
+void listen(diagnostics *d, const expression_ended<int32_t> &)
+{
+    say(d);
+}
+
+void listen(diagnostics *d, const expression_ended<double> &)
+{
+    say(d);
+}

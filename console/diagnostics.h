@@ -1,0 +1,99 @@
+// The diagnostics: what a learner is told beside the transcript, on
+// standard error at a console (the page shows it under its line). For a
+// fault, where it is (at a terminal the line shown again with a mark under
+// the symbol, in display columns; elsewhere the symbol with its line and
+// column, counted in characters, in words) and why (faults.h); and notes on
+// values that are right but may surprise: a division by zero in real
+// numbers, an operation whose 32-bit result wrapped around. Each comes
+// after the output it explains: the expression's message or result line.
+// A listener, as the echo is. The places come from the expression's text,
+// which the reader keeps (iobuf.h): for the diagnostics, unless another
+// listener keeps it already (the recorder of steps), and from the line
+// feeds the reader counts.
+#pragma once
+
+#include "events.h"
+#include "faults.h"
+#include "iobuf.h"
+#include "texts.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Where the diagnostics go: a plain function on a context, called once the
+// output so far is out, so that the two keep their order.
+struct diagnostic_sink {
+    void (*put)(void *context, std::string_view text);
+    void *context;
+    bool shares_lines;  // shown on the same lines as the output (one terminal, one file)
+};
+
+// Standard error, after standard output's writer is flushed.
+diagnostic_sink diagnostics_to_stderr(writer *out);
+
+struct diagnostics {
+    calculator_kind calculator;
+    reader *in;
+    writer *out;
+    diagnostic_sink sink;
+    const text_set *texts;
+    bool show_line;         // the line again with a mark, else the place in words
+    std::string text;       // the expression's text, when no other listener keeps it
+    uint64_t text_at;       // the place of its first byte
+    uint64_t lines_before;  // line feeds in the input before text_at
+    std::string said;       // what is to be said when the expression has ended
+};
+
+// `show_line` where a person typed the input and sees the diagnostics.
+void diagnostics_start(diagnostics *d, calculator_kind calculator, reader *in, writer *out,
+                       diagnostic_sink sink, const text_set *texts, bool show_line);
+
+void listen(diagnostics *d, const expression_started &event);
+void listen(diagnostics *d, const fault_found &event);
+// The notes, out of line: the checks for them are made inline, as they
+// come for every operation.
+void diagnostics_note_wrapped(diagnostics *d, const operator_applied<int32_t> &event,
+                              int64_t exact);
+void diagnostics_note_no_quotient(diagnostics *d, const operator_applied<int32_t> &event);
+void diagnostics_note_division(diagnostics *d, const operator_applied<double> &event);
+
+inline void listen(diagnostics *d, const operator_applied<int32_t> &event)
+{
+    if (event.how == apply_result::division_by_zero) {
+        diagnostics_note_no_quotient(d, event);
+        return;
+    }
+    if (event.how != apply_result::done)
+        return;
+    int64_t a = event.seen.a, b = event.seen.b;
+    int64_t exact = event.op == '+' ? a + b : event.op == '-' ? a - b
+                  : event.op == '*' ? a * b : a / b;
+    if (exact != event.seen.result)
+        diagnostics_note_wrapped(d, event, exact);
+}
+
+inline void listen(diagnostics *d, const operator_applied<double> &event)
+{
+    if (event.how == apply_result::done && event.op == '/' && event.seen.b == 0)
+        diagnostics_note_division(d, event);
+}
+void listen(diagnostics *d, const conversion_ended &event);
+void listen(diagnostics *d, const expression_ended<int32_t> &event);
+void listen(diagnostics *d, const expression_ended<double> &event);
+
+// What a fault's diagnostic says, for a test or another front end: the
+// line and column (from 1, in characters) of the place `at` of `text`
+// (the place of its first byte is `text_at`; the line feeds before it are
+// `lines_before`), with the text after it that is already read but not
+// taken (`pending`) for the rest of its line.
+struct fault_place {
+    uint64_t line;
+    uint64_t column;
+    std::string line_text;  // the whole line, control characters as spaces
+    int mark_column;        // display columns before the symbol in line_text
+    std::string symbol;     // the whole character there (for a bad number, its text)
+};
+
+fault_place fault_locate(std::string_view text, std::string_view pending, uint64_t at,
+                         bool bad_number, text_encoding encoding);

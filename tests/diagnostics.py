@@ -1,0 +1,250 @@
+"""The diagnostics on standard error, in both calculators, in UTF-8 and GBK,
+on a pipe and at a terminal: for each fault where it is (its line and
+column in words; at a terminal the line again with a mark under the symbol)
+and why; the notes on a division by zero and on a 32-bit wraparound.
+Standard output and the exit status stay what they were without them.
+
+  diagnostics.py BASIC ADVANCED
+"""
+
+import fcntl
+import os
+import select
+import subprocess
+import sys
+import termios
+import time
+import unittest
+
+import transcript
+from advanced_transcripts import UNCLOSED, UNMATCHED, result, session, unfinished
+from advanced_transcripts import WRONG as A_WRONG
+from basic_transcripts import DIVISION_BY_ZERO, INCOMPLETE, PARENTHESES, WRONG, expected
+
+BASIC, ADVANCED = sys.argv[1:3] if __name__ == "__main__" else (None, None)
+B, A = "basic", "advanced"
+CTRL_D = b"\x04"
+LOCALES = [(transcript.UTF8_LOCALE, "utf-8"), (transcript.GBK_LOCALE, "gbk")]
+
+
+def advanced(*answers):
+    return session(*answers), 0
+
+
+# (calculator, input, standard output and status, the place: line, column in
+# characters and the symbol there (None: the input ended), words of the reason)
+FAULTS = [
+    # a second digit in the basic calculator
+    (B, "12+3#", expected("1", WRONG), (1, 2, "2"), "运算数只能是一位数字（0 至 9）"),
+    (B, "(1)2#", expected("1", WRONG), (1, 4, "2"), "“2”前面缺少运算符"),
+    (A, "1 2=\n", advanced(" 1.000000" + A_WRONG), (1, 3, "2"), "“2”前面缺少运算符"),
+    # full-width characters, and the half-width one to type
+    (B, "（1+2）#", expected("", WRONG), (1, 1, "（"), "请改用半角的 ("),
+    (B, "1+2）#", expected("12", WRONG), (1, 4, "）"), "请改用半角的 )"),
+    (B, "2×3#", expected("2", WRONG), (1, 2, "×"), "请改用半角的 *"),
+    (B, "6÷2#", expected("6", WRONG), (1, 2, "÷"), "请改用半角的 /"),
+    (B, "1＋2#", expected("1", WRONG), (1, 2, "＋"), "请改用半角的 +"),
+    (B, "3－1#", expected("3", WRONG), (1, 2, "－"), "请改用半角的 -"),
+    (B, "2＊3#", expected("2", WRONG), (1, 2, "＊"), "请改用半角的 *"),
+    (B, "6／2#", expected("6", WRONG), (1, 2, "／"), "请改用半角的 /"),
+    (B, "１+2#", expected("", WRONG), (1, 1, "１"), "请改用半角的 1"),
+    (A, "（1+2）=\n", advanced(A_WRONG), (1, 1, "（"), "请改用半角的 ("),
+    (A, "1+2）=\n", advanced(" 1.000000 2.000000" + A_WRONG), (1, 4, "）"), "请改用半角的 )"),
+    (A, "2×3=\n", advanced(" 2.000000" + A_WRONG), (1, 2, "×"), "请改用半角的 *"),
+    (A, "6÷2=\n", advanced(" 6.000000" + A_WRONG), (1, 2, "÷"), "请改用半角的 /"),
+    (A, "1＋2=\n", advanced(" 1.000000" + A_WRONG), (1, 2, "＋"), "请改用半角的 +"),
+    (A, "3－1=\n", advanced(" 3.000000" + A_WRONG), (1, 2, "－"), "请改用半角的 -"),
+    (A, "2＊3=\n", advanced(" 2.000000" + A_WRONG), (1, 2, "＊"), "请改用半角的 *"),
+    (A, "6／2=\n", advanced(" 6.000000" + A_WRONG), (1, 2, "／"), "请改用半角的 /"),
+    (A, "2+９=\n", advanced(" 2.000000" + A_WRONG), (1, 3, "９"), "请改用半角的 9"),
+    # the mark that ends an expression in the other calculator
+    (B, "1+2=", expected("12", WRONG), (1, 4, "="), "算术式以 # 结尾，请把“=”换成 #"),
+    (A, "1+2#\n", advanced(" 1.000000 2.000000" + A_WRONG), (1, 4, "#"),
+     "算术式以 = 结尾，请把“#”换成 ="),
+    # an operator where an operand must come
+    (B, "1+*2#", expected("1", WRONG), (1, 3, "*"), "运算符“*”前面缺少运算数"),
+    (A, "1+*2=\n", advanced(" 1.000000" + A_WRONG), (1, 3, "*"), "运算符“*”前面缺少运算数"),
+    # a ')' without its '('
+    (B, "1+2)#", expected("12+", PARENTHESES), (1, 4, ")"), "这个 ) 前面没有与它对应的 ("),
+    (A, "1+2)=\n", advanced(" 1.000000 2.000000 +" + UNMATCHED), (1, 4, ")"),
+     "这个 ) 前面没有与它对应的 ("),
+    # a '(' left open: the mark is under it, on its own line
+    (B, "(1+2#", expected("12+", PARENTHESES), (1, 1, "("), "这个 ( 直到算术式结束"),
+    (B, "1+(2\n*3\n#", expected("123*", PARENTHESES), (1, 3, "("), "这个 ( 直到算术式结束"),
+    (A, "(1+2=\n", advanced(" 1.000000 2.000000 +" + UNCLOSED), (1, 1, "("),
+     "这个 ( 直到算术式结束"),
+    (A, "7=\n2*(1\n+2=\n", advanced(result(" 7.000000", "7.000000"),
+                                    " 2.000000 1.000000 2.000000 +" + UNCLOSED),
+     (2, 3, "("), "这个 ( 直到算术式结束"),
+    # the input ends inside an expression
+    (B, "1+", expected("1", INCOMPLETE), (1, 3, None), "输入在算术式中间结束了：算术式要以 # 结尾"),
+    (A, "1+2", (unfinished(" 1.000000 2.000000"), 1), (1, 4, None),
+     "输入在算术式中间结束了：算术式要以 = 结尾"),
+    # a letter or another symbol
+    (B, "1+\n2a#", expected("12", WRONG), (2, 2, "a"), "本计算器不认识“a”"),
+    (A, "1+2=\n3+b=\n", advanced(result(" 1.000000 2.000000 +", "3.000000"), " 3.000000" + A_WRONG),
+     (2, 3, "b"), "本计算器不认识“b”"),
+    (B, "1?#", expected("1", WRONG), (1, 2, "?"), "本计算器不认识“?”"),
+]
+
+# (calculator, input, standard output and status, the notes on standard error)
+NOTES = [
+    (A, "1/0=\n", advanced(result(" 1.000000 0.000000 /", "inf")),
+     "注意：1/0 的除数为零，结果为无穷大（inf）。\n"),
+    (A, "0/0=\n", advanced(result(" 0.000000 0.000000 /", "-nan")),
+     "注意：0/0 的除数为零，结果为非数（nan）。\n"),
+    (A, "2+1/(1/0)=\n",
+     advanced(result(" 2.000000 1.000000 1.000000 0.000000 / / +", "2.000000")),
+     "注意：1/0 的除数为零，结果为无穷大（inf）。\n"),
+    (A, "-1/0=\n1/-0=\n", advanced(result(" -1.000000 0.000000 /", "-inf"),
+                                   result(" 1.000000 -0.000000 /", "-inf")),
+     "注意：(-1)/0 的除数为零，结果为无穷大（-inf）。\n"
+     "注意：1/(-0) 的除数为零，结果为无穷大（-inf）。\n"),
+    (B, "8*8*8*8*8*8*8*8*8*8*8#", expected("88*8*8*8*8*8*8*8*8*8*", 0),
+     "注意：1073741824*8 的准确值 8589934592 超出 32 位整数的范围，回绕为 0。\n"),
+    (B, "8*8*8*8*8*8*8*8*8*8*8/8/8/8/8#",
+     expected("88*8*8*8*8*8*8*8*8*8*8/8/8/8/", 0),
+     "注意：1073741824*8 的准确值 8589934592 超出 32 位整数的范围，回绕为 0。\n"),
+    (B, "0-9*9*9*9*9*9*9*9*9*9*9#", expected("099*9*9*9*9*9*9*9*9*9*-", -1316288537),
+     "注意：387420489*9 的准确值 3486784401 超出 32 位整数的范围，回绕为 -808182895。\n"
+     "注意：(-808182895)*9 的准确值 -7273646055 超出 32 位整数的范围，回绕为 1316288537。\n"),
+    (B, "0-2*8*8*8*8*8*8*8*8*8*8-1#", expected("028*8*8*8*8*8*8*8*8*8*-1-", 2147483647),
+     "注意：268435456*8 的准确值 2147483648 超出 32 位整数的范围，回绕为 -2147483648。\n"
+     "注意：0-(-2147483648) 的准确值 2147483648 超出 32 位整数的范围，回绕为 -2147483648。\n"
+     "注意：(-2147483648)-1 的准确值 -2147483649 超出 32 位整数的范围，回绕为 2147483647。\n"),
+    (B, "1/0#", expected("10/", DIVISION_BY_ZERO), "1/0 的除数为零：整数除以零没有结果。\n"),
+    (A, "1/2=\n", advanced(result(" 1.000000 2.000000 /", "0.500000")), ""),
+    (B, "9*9*9*9*9*9*9*9*9#", expected("99*9*9*9*9*9*9*9*", 387420489), ""),
+]
+
+
+def program(calculator):
+    return BASIC if calculator == B else ADVANCED
+
+
+def where_in_words(place, symbol_text):
+    line, column, symbol = place
+    if symbol is None:
+        return f"第 {line} 行第 {column} 个字符处："
+    return f"第 {line} 行第 {column} 个字符“{symbol_text}”："
+
+
+class OnAPipe(unittest.TestCase):
+    def test_each_fault_is_placed_and_explained(self):
+        for calculator, stdin, (out, status), place, why in FAULTS:
+            for locale, encoding in LOCALES:
+                with self.subTest(calculator=calculator, stdin=stdin, locale=locale):
+                    done = subprocess.run(transcript.WRAPPER + [program(calculator)],
+                                          input=stdin.encode(encoding), capture_output=True,
+                                          env=transcript.environment(locale), timeout=60)
+                    self.assertEqual((done.stdout, done.returncode), (out.encode(encoding), status))
+                    err = done.stderr.decode(encoding)
+                    self.assertTrue(err.endswith("\n") and err.count("\n") == 1, err)
+                    self.assertTrue(err.startswith(where_in_words(place, place[2])), err)
+                    self.assertIn(why, err)
+
+    def test_notes_tell_the_surprising_values(self):
+        for calculator, stdin, (out, status), notes in NOTES:
+            for locale, encoding in LOCALES:
+                with self.subTest(calculator=calculator, stdin=stdin, locale=locale):
+                    done = subprocess.run(transcript.WRAPPER + [program(calculator)],
+                                          input=stdin.encode(encoding), capture_output=True,
+                                          env=transcript.environment(locale), timeout=60)
+                    self.assertEqual((done.stdout, done.returncode, done.stderr),
+                                     (out.encode(encoding), status, notes.encode(encoding)))
+
+    def test_a_control_character_is_named_by_its_code(self):
+        done = subprocess.run(transcript.WRAPPER + [BASIC], input=b"1+\x01#", capture_output=True,
+                              env=transcript.environment(), timeout=60)
+        self.assertTrue(done.stderr.decode().startswith("第 1 行第 3 个字符“\\x01”："))
+
+    def test_one_file_for_both_has_the_diagnostic_on_a_line_of_its_own(self):
+        done = subprocess.run(transcript.WRAPPER + [BASIC], input=b"1x#", stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, env=transcript.environment(), timeout=60)
+        self.assertTrue(done.stdout.decode().startswith("1" + WRONG + "\n第 1 行第 2 个字符“x”："))
+
+
+class Screen:
+    """A program at a terminal (standard input and output), with its
+    standard error on a terminal of its own, so that each is seen alone."""
+
+    def __init__(self, program, locale):
+        self.master, self.slave = os.openpty()
+        self.err_master, self.err_slave = os.openpty()
+        self.process = subprocess.Popen(
+            transcript.WRAPPER + [program], stdin=self.slave, stdout=self.slave,
+            stderr=self.err_slave, env=transcript.environment(locale), start_new_session=True,
+            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        self.screen = b""
+        self.errors = b""
+
+    def read(self, until, timeout=10):
+        """Reads both screens until `until()` holds."""
+        end = time.monotonic() + timeout
+        while not until():
+            ready, _, _ = select.select([self.master, self.err_master], [], [],
+                                        max(0, end - time.monotonic()))
+            if not ready:
+                raise AssertionError(f"not seen: {self.screen!r} {self.errors!r}")
+            for fd in ready:
+                try:
+                    got = os.read(fd, 4096)
+                except OSError:
+                    got = b""
+                if fd == self.master:
+                    self.screen += got
+                else:
+                    self.errors += got
+
+    def type_lines(self, keys):
+        """Types each line when the program reads a line: after it has
+        turned canonical mode off (the line editor), or at once."""
+        time.sleep(0.3)
+        for line in keys.split(b"\n"):
+            os.write(self.master, line + (b"\r" if line != CTRL_D else b""))
+            time.sleep(0.1)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+        for fd in (self.master, self.slave, self.err_master, self.err_slave):
+            os.close(fd)
+
+
+class AtATerminal(unittest.TestCase):
+    def test_the_line_is_shown_again_with_a_mark_under_the_symbol(self):
+        for calculator, stdin, (out, status), place, why in FAULTS:
+            for locale, encoding in LOCALES:
+                with self.subTest(calculator=calculator, stdin=stdin, locale=locale):
+                    line, column, symbol = place
+                    lines = stdin.split("\n")
+                    typed = stdin.rstrip("\n").encode(encoding)
+                    if symbol is None:
+                        typed += b"\n" + CTRL_D
+                    screen = Screen(program(calculator), locale)
+                    self.addCleanup(screen.close)
+                    screen.type_lines(typed)
+                    wanted = why.encode(encoding)
+                    screen.read(lambda: wanted in screen.errors)
+                    # the whole line it is on, the mark under its first column:
+                    # what is before it on the line is all one column a character
+                    shown = "    " + lines[line - 1] + "\r\n" + " " * (3 + column) + "^\r\n"
+                    self.assertIn(shown.encode(encoding), screen.errors)
+                    message = out.split("\n")[-3 if calculator == A and status == 0 else -1]
+                    screen.read(lambda: message.encode(encoding) in screen.screen)
+
+    def test_notes(self):
+        for calculator, stdin, _, notes in NOTES:
+            if not notes:
+                continue
+            with self.subTest(calculator=calculator, stdin=stdin):
+                screen = Screen(program(calculator), transcript.UTF8_LOCALE)
+                self.addCleanup(screen.close)
+                screen.type_lines(stdin.rstrip("\n").encode())
+                wanted = notes.replace("\n", "\r\n").encode()
+                screen.read(lambda: wanted in screen.errors)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
