@@ -78,7 +78,7 @@ bool advanced_end(advanced_calculator<Listener> *calc, std::string_view read, ui
 // The '=' after an operand: the operators left are carried out, unless a
 // '(' is still open.
 template <typename Listener, typename Emit>
-bool advanced_finish(advanced_calculator<Listener> *calc, uint64_t at, Emit &emit)
+[[gnu::always_inline]] inline bool advanced_finish(advanced_calculator<Listener> *calc, uint64_t at, Emit &emit)
 {
     if (!convert_finish(&calc->ops, emit))
         return advanced_end(calc, "=", at, expression_end::unclosed_open, 0.0,

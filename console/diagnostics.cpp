@@ -84,17 +84,18 @@ fault_place fault_locate(std::string_view text, std::string_view pending, uint64
     // of the line before, the last that was typed.
     if (pos == text.size() && pos > 0 && text[pos - 1] == '\n' && pending.empty())
         pos--;
-    size_t line_start = pos == 0 ? 0 : text.rfind('\n', pos - 1);
+    size_t line_start = pos == 0 ? 0 : text.find_last_of("\r\n", pos - 1);
     line_start = line_start == std::string_view::npos || pos == 0 ? 0 : line_start + 1;
     fault_place place{1, 1, {}, 0, {}};
-    place.line += static_cast<uint64_t>(std::count(text.begin(), text.begin() + line_start, '\n'));
+    bool cr = false;
+    place.line += count_line_ends(text.substr(0, line_start), &cr);
     for (size_t i = line_start; i < pos; i += text_char_at(text.substr(i), encoding).size)
         place.column++;
     std::string line(text.substr(line_start));
-    if (size_t end = line.find('\n'); end != std::string::npos)
+    if (size_t end = line.find_first_of("\r\n"); end != std::string::npos)
         line.resize(end);
     else
-        line.append(pending.substr(0, pending.find('\n')));
+        line.append(pending.substr(0, pending.find_first_of("\r\n")));
     while (!line.empty() && line.back() == '\r')
         line.pop_back();
     for (char &c : line)
@@ -125,7 +126,6 @@ void diagnostics_start(diagnostics *d, calculator_kind calculator, reader *in, w
     d->show_line = show_line;
     d->text.clear();
     d->text_at = 0;
-    d->lines_before = 0;
     d->said.clear();
     reader_count_lines(in);
 }
@@ -134,7 +134,6 @@ void diagnostics_start(diagnostics *d, calculator_kind calculator, reader *in, w
 // left to it, and its text is read the same way.
 void listen(diagnostics *d, const expression_started &event)
 {
-    d->lines_before = reader_line_feeds(d->in);
     if (d->in->kept == nullptr || d->in->kept == &d->text)
         reader_keep(d->in, &d->text);
     d->text_at = event.at;
@@ -143,15 +142,20 @@ void listen(diagnostics *d, const expression_started &event)
 void listen(diagnostics *d, const fault_found &event)
 {
     text_encoding encoding = d->texts->encoding;
-    fault_place place = fault_locate(reader_kept(d->in), reader_pending(d->in),
-                                     event.at - d->text_at, event.bad_number, encoding);
+    std::string_view text = reader_kept(d->in);
+    fault_place place = fault_locate(text, reader_pending(d->in), event.at - d->text_at,
+                                     event.bad_number, encoding);
     fault_case fault = fault_classify(d->calculator, event, place.symbol, encoding);
     std::string why = fault_why(d->calculator, fault, place.symbol, d->texts);
     if (d->show_line) {
         d->said += "    " + place.line_text + "\n";
         d->said += std::string(4 + static_cast<size_t>(place.mark_column), ' ') + "^\n";
     } else {
-        std::string line = std::to_string(d->lines_before + place.line);
+        // The lines before the expression's are counted only now, when a
+        // fault asks for them: the input's line ends less the text's.
+        bool cr = false;
+        uint64_t lines_before = reader_line_ends(d->in) - count_line_ends(text, &cr);
+        std::string line = std::to_string(lines_before + place.line);
         std::string column = std::to_string(place.column);
         d->said += place.symbol.empty()
             ? text_fill(text_get(d->texts, text_where_end), {line, column})

@@ -41,7 +41,6 @@ struct diagnostics {
     bool show_line;         // the line again with a mark, else the place in words
     std::string text;       // the expression's text, when no other listener keeps it
     uint64_t text_at;       // the place of its first byte
-    uint64_t lines_before;  // line feeds in the input before text_at
     std::string said;       // what is to be said when the expression has ended
 };
 
@@ -84,9 +83,8 @@ void listen(diagnostics *d, const expression_ended<double> &event);
 
 // What a fault's diagnostic says, for a test or another front end: the
 // line and column (from 1, in characters) of the place `at` of `text`
-// (the place of its first byte is `text_at`; the line feeds before it are
-// `lines_before`), with the text after it that is already read but not
-// taken (`pending`) for the rest of its line.
+// (the place of its first byte is `text_at`), with the text after it that
+// is already read but not taken (`pending`) for the rest of its line.
 struct fault_place {
     uint64_t line;
     uint64_t column;

@@ -75,7 +75,8 @@ void reader_init_source(reader *r, byte_source source, int seekable_fd)
     r->kept = nullptr;
     r->kept_to = r->next;
     r->counting_lines = false;
-    r->line_feeds = 0;
+    r->line_ends = 0;
+    r->cr_counted = false;
     r->counted_to = r->next;
 }
 
@@ -114,16 +115,36 @@ std::string_view reader_kept(reader *r)
 void reader_count_lines(reader *r)
 {
     r->counting_lines = true;
-    r->line_feeds = 0;
+    r->line_ends = 0;
+    r->cr_counted = false;
     r->counted_to = r->next;
 }
 
-uint64_t reader_line_feeds(reader *r)
+// memchr leaps from one line end to the next, so that a long line costs
+// little more than a short one.
+uint64_t count_line_ends(std::string_view text, bool *cr)
 {
-    if (r->counted_to < r->next)
-        r->line_feeds += static_cast<uint64_t>(std::count(r->counted_to, r->next, '\n'));
+    if (text.empty())
+        return 0;
+    uint64_t ends = 0;
+    for (size_t at = 0; (at = text.find('\n', at)) != std::string_view::npos; at++)
+        ends++;
+    for (size_t at = 0; (at = text.find('\r', at)) != std::string_view::npos; at++)
+        if (at + 1 == text.size() || text[at + 1] != '\n')
+            ends++;
+    if (*cr && text[0] == '\n')
+        ends--;  // the CR before it ended the line, and was counted
+    *cr = text.back() == '\r';
+    return ends;
+}
+
+uint64_t reader_line_ends(reader *r)
+{
+    r->line_ends += count_line_ends({reinterpret_cast<const char *>(r->counted_to),
+                                     static_cast<size_t>(r->next - r->counted_to)},
+                                    &r->cr_counted);
     r->counted_to = r->next;
-    return r->line_feeds;
+    return r->line_ends;
 }
 
 bool reader_fill(reader *r)
@@ -137,7 +158,7 @@ bool reader_fill(reader *r)
     if (r->kept != nullptr)
         reader_kept(r);
     if (r->counting_lines)
-        reader_line_feeds(r);
+        reader_line_ends(r);
     r->before += static_cast<uint64_t>(r->end - r->start);
     ptrdiff_t got = r->source.read(r->source.context, r->buffer, sizeof r->buffer);
     r->next = r->end = r->start = r->kept_to = r->counted_to = r->buffer;
@@ -180,7 +201,7 @@ void reader_give_back(reader *r)
     if (r->kept != nullptr)
         reader_kept(r);
     if (r->counting_lines)
-        reader_line_feeds(r);
+        reader_line_ends(r);
     if (r->fd >= 0 && r->next != r->end)
         platform_seek_back(r->fd, static_cast<size_t>(r->end - r->next));
     r->next = r->end;

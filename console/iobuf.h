@@ -103,7 +103,8 @@ struct reader {
     text_encoding encoding;     // of the text read, for reader_take_char
     std::string *kept;          // the text taken since reader_keep, or null
     bool counting_lines;        // since reader_count_lines
-    uint64_t line_feeds;        // counted up to counted_to
+    uint64_t line_ends;         // counted up to counted_to
+    bool cr_counted;            // the last byte counted is a CR
     const unsigned char *counted_to;
     const unsigned char *kept_to;  // the bytes of this fill up to here are in `kept`
     unsigned char buffer[1 << 16];
@@ -144,12 +145,17 @@ void reader_keep(reader *r, std::string *text);
 // The text kept so far, up to the last byte taken.
 std::string_view reader_kept(reader *r);
 
-// Counts the line feeds taken from now on; a fill counts what it leaves,
+// Counts the line ends taken from now on; a fill counts what it leaves,
 // so that each byte is counted once, and only when asked for.
 void reader_count_lines(reader *r);
 
-// The line feeds taken since reader_count_lines.
-uint64_t reader_line_feeds(reader *r);
+// The line ends taken since reader_count_lines.
+uint64_t reader_line_ends(reader *r);
+
+// The line ends in `text`: an LF, a CR LF and a lone CR are one each.
+// `cr` says that the text before it ended with a CR (so that an LF first
+// is the end of that line), and is left saying it of `text`.
+uint64_t count_line_ends(std::string_view text, bool *cr);
 
 // The bytes read and not yet taken, as far as they have been read: at a
 // terminal, the rest of the line typed.

@@ -158,6 +158,16 @@ class OnAPipe(unittest.TestCase):
                               env=transcript.environment(), timeout=60)
         self.assertTrue(done.stderr.decode().startswith("第 1 行第 3 个字符“\\x01”："))
 
+    def test_a_lone_cr_ends_a_line_and_a_cr_lf_ends_one(self):
+        for program_, stdin, where in [
+                (ADVANCED, b"1+2=\r3+x=\r", "第 2 行第 3 个字符“x”："),
+                (ADVANCED, b"1+2=\r\n3+\r\n(x=\n", "第 3 行第 2 个字符“x”："),
+                (BASIC, b"1+\r2+\r(3#", "第 3 行第 1 个字符“(”：")]:
+            with self.subTest(stdin=stdin):
+                done = subprocess.run(transcript.WRAPPER + [program_], input=stdin,
+                                      capture_output=True, env=transcript.environment(), timeout=60)
+                self.assertTrue(done.stderr.decode().startswith(where), done.stderr.decode())
+
     def test_one_file_for_both_has_the_diagnostic_on_a_line_of_its_own(self):
         done = subprocess.run(transcript.WRAPPER + [BASIC], input=b"1x#", stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, env=transcript.environment(), timeout=60)
