@@ -58,6 +58,31 @@ enum text_id {
     text_words_fault_at_end,    // "%s": why
     text_words_fault_operation, // "%s": the operation, why
     text_words_step,            // "%s": the step's number, its words
+    text_practice_fault,        // the page's practice: the answer that the expression stops
+    text_practice_ask,          // "%s": the step's number, the question's, how many
+    text_practice_wrong,        // "%s": why the right answer is right
+    text_practice_right,        // "%s": the step's number, its words
+    text_practice_score,        // "%s": how many steps, how many right the first time
+    text_practice_no_mark,
+    text_practice_no_steps,
+    text_practice_about_advanced,  // "%s": the expression
+    text_practice_about_basic,
+    text_practice_verb_emitted,    // what an operator that leaves the stack does
+    text_practice_verb_applied,
+    text_why_operand_pushed,       // why an action is the right one; "%s": the symbol read
+    text_why_operand_emitted,
+    text_why_open_pushed,
+    text_why_pushed_after_open,    // "%s": the symbol read
+    text_why_pushed_on_bottom,     // "%s": the symbol read
+    text_why_pushed_outranks,      // "%s": the symbol read, the top, the symbol, the top
+    text_why_let_out_by_close,     // "%s": the top, the verb
+    text_why_let_out_by_end,       // "%s": the end mark, the top, the verb
+    text_why_let_out_by_rank,      // "%s": the top, the symbol, the top, the verb, the symbol
+    text_why_parentheses_removed,
+    text_why_operator_evaluated,   // "%s": the operator
+    text_why_end_met,              // "%s": the end mark
+    text_why_result_returned,      // "%s": the value
+    text_why_fault,                // "%s": the row's words
     text_steps_result,       // then the result in its shortest form
     text_steps_unmatched,
     text_steps_wrong_symbol,

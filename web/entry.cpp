@@ -62,6 +62,10 @@ EM_JS(void, page_basic_prompt, (const char *prompt), {
     Module.pageBasicPrompt(UTF8ToString(prompt));
 });
 
+EM_JS(void, page_text, (const char *name, const char *text), {
+    Module.pageTexts[UTF8ToString(name)] = UTF8ToString(text);
+});
+
 }  // namespace
 
 // A calculator's run with its tables of steps kept, not written: the
@@ -214,6 +218,56 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_basic_prompt()
     texts_load(&texts, text_encoding::utf8);
     const std::string &hint = text_get(&texts, text_basic_hint);
     page_basic_prompt(hint.substr(0, hint.find('\n')).c_str());
+}
+
+// What the practice says, by name: the words of each action as the tables
+// have them, and why an action is the right one.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_practice_texts()
+{
+    static constexpr struct {
+        const char *name;
+        text_id id;
+    } named[] = {
+        {"operand_pushed", text_words_operand_pushed},
+        {"operand_emitted", text_words_operand_emitted},
+        {"operator_pushed", text_words_operator_pushed},
+        {"operator_applied", text_words_operator_applied},
+        {"operator_emitted", text_words_operator_emitted},
+        {"operator_evaluated", text_words_operator_evaluated},
+        {"parentheses_removed", text_words_parentheses_removed},
+        {"end_met", text_words_end_met},
+        {"result_returned", text_words_result_returned},
+        {"fault", text_practice_fault},
+        {"ask", text_practice_ask},
+        {"wrong", text_practice_wrong},
+        {"right", text_practice_right},
+        {"score", text_practice_score},
+        {"no_mark", text_practice_no_mark},
+        {"no_steps", text_practice_no_steps},
+        {"about_advanced", text_practice_about_advanced},
+        {"about_basic", text_practice_about_basic},
+        {"verb_emitted", text_practice_verb_emitted},
+        {"verb_applied", text_practice_verb_applied},
+        {"why_operand_pushed", text_why_operand_pushed},
+        {"why_operand_emitted", text_why_operand_emitted},
+        {"why_open_pushed", text_why_open_pushed},
+        {"why_pushed_after_open", text_why_pushed_after_open},
+        {"why_pushed_on_bottom", text_why_pushed_on_bottom},
+        {"why_pushed_outranks", text_why_pushed_outranks},
+        {"why_let_out_by_close", text_why_let_out_by_close},
+        {"why_let_out_by_end", text_why_let_out_by_end},
+        {"why_let_out_by_rank", text_why_let_out_by_rank},
+        {"why_parentheses_removed", text_why_parentheses_removed},
+        {"why_operator_evaluated", text_why_operator_evaluated},
+        {"why_end_met", text_why_end_met},
+        {"why_result_returned", text_why_result_returned},
+        {"why_fault", text_why_fault},
+    };
+    text_set texts;
+    texts_load(&texts, text_encoding::utf8);
+    texts_load_steps(&texts);
+    for (const auto &text : named)
+        page_text(text.name, text_get(&texts, text.id).c_str());
 }
 
 // One expression typed into the page, with nothing after it: the end of

@@ -561,20 +561,27 @@ function showStep(state, at) {
 
 // ---- Practice ----
 
+// The practice's texts, from the programs' own (web_practice_texts): "%s"
+// stands for each value in turn.
+function say(name, ...values) {
+  let i = 0;
+  return Module.pageTexts[name].replace(/%s/g, () => String(values[i++] ?? "")).trim();
+}
+
 // What a learner may answer at each row: the actions of the table's pass,
-// each with its words for the state at hand (`cur` the current symbol,
-// `top` the operator stack's top, `value` the operand stack's).
+// each in the words the tables use, for the state at hand (`cur` the
+// current symbol, `top` the operator stack's top).
 const ACTIONS = {
-  operand_pushed: ({ cur }) => `${cur} 入运算数栈`,
-  operand_emitted: ({ cur }) => `${cur} 输出到后缀式`,
-  operator_pushed: ({ cur }) => `${cur} 入运算符栈`,
-  operator_applied: ({ top }) => `${top} 出栈，运算`,
-  operator_emitted: ({ top }) => `${top} 出栈，输出到后缀式`,
-  operator_evaluated: ({ cur }) => `取出两个运算数，运算 ${cur}`,
-  parentheses_removed: () => "( 出栈，消去一对括号",
-  end_met: () => "结束符遇栈底 #，转换完成",
-  result_returned: () => "返回结果",
-  fault: () => "算术式有错，到此为止",
+  operand_pushed: ({ cur }) => say("operand_pushed", cur),
+  operand_emitted: ({ cur }) => say("operand_emitted", cur),
+  operator_pushed: ({ cur }) => say("operator_pushed", cur),
+  operator_applied: ({ top }) => say("operator_applied", top),
+  operator_emitted: ({ top }) => say("operator_emitted", top),
+  operator_evaluated: ({ cur }) => say("operator_evaluated", cur),
+  parentheses_removed: () => say("parentheses_removed"),
+  end_met: () => say("end_met"),
+  result_returned: () => say("result_returned"),
+  fault: () => say("fault"),
 };
 
 const PASS_ACTIONS = {
@@ -589,38 +596,38 @@ const PASS_ACTIONS = {
 // wrong answer is told. The order of two operators is the record's: the
 // action taken says which of them ranks first.
 function whyRight(kind, { cur, top, value, words }) {
-  const verb = kind === "operator_emitted" ? "输出到后缀式" : "运算";
+  const verb = say(kind === "operator_emitted" ? "verb_emitted" : "verb_applied");
   const endMark = cur === "=" || cur === "#";
   switch (kind) {
   case "operand_pushed":
-    return `${cur} 是运算数，运算数直接入运算数栈。`;
+    return say("why_operand_pushed", cur);
   case "operand_emitted":
-    return `${cur} 是运算数，运算数直接输出到后缀式。`;
+    return say("why_operand_emitted", cur);
   case "operator_pushed":
     if (cur === "(")
-      return "( 总是直接入栈，等后面的 ) 来与它配对。";
+      return say("why_open_pushed");
     if (top === "(")
-      return `栈顶是 (，括号里的 ${cur} 直接入栈。`;
+      return say("why_pushed_after_open", cur);
     if (top === "#" || top === "")
-      return `运算符栈里只有栈底的 #，${cur} 直接入栈。`;
-    return `${cur} 的优先级高于栈顶的 ${top}，所以 ${cur} 入栈，${top} 留在栈中等待。`;
+      return say("why_pushed_on_bottom", cur);
+    return say("why_pushed_outranks", cur, top, cur, top);
   case "operator_applied":
   case "operator_emitted":
     if (cur === ")")
-      return `读到 )，要先让括号里的 ${top} 出栈${verb}，直到栈顶是 (。`;
+      return say("why_let_out_by_close", top, verb);
     if (endMark)
-      return `读到结束符 ${cur}，栈中剩下的 ${top} 要先出栈${verb}。`;
-    return `栈顶的 ${top} 的优先级不低于 ${cur}（同级的先到先算），所以 ${top} 先出栈${verb}，${cur} 在外等待。`;
+      return say("why_let_out_by_end", cur, top, verb);
+    return say("why_let_out_by_rank", top, cur, top, verb, cur);
   case "parentheses_removed":
-    return "读到 ) 而栈顶正是 (，两者配对，( 出栈，不做运算。";
+    return say("why_parentheses_removed");
   case "operator_evaluated":
-    return `后缀式中读到运算符 ${cur}，就取出栈顶的两个运算数运算。`;
+    return say("why_operator_evaluated", cur);
   case "end_met":
-    return `结束符 ${cur} 遇到了栈底的 #，后缀式已经完整，转换结束。`;
+    return say("why_end_met", cur);
   case "result_returned":
-    return `运算符都已算完，运算数栈顶的 ${value} 就是结果。`;
+    return say("why_result_returned", value);
   default:
-    return `这里算术式出了错，计算到此为止：${words}`;
+    return say("why_fault", words);
   }
 }
 
@@ -669,7 +676,7 @@ function practice(page) {
     const row = table.rows[r];
     const facts = stateOf(row);
     state.missed = false;
-    $(".practice-ask").textContent = `第 ${row.number} 步做什么？（第 ${state.at + 1} / ${state.steps.length} 题）`;
+    $(".practice-ask").textContent = say("ask", row.number, state.at + 1, state.steps.length);
     const kinds = [...PASS_ACTIONS[table.pass]];
     if (!kinds.includes(row.kind))
       kinds.push(row.kind);
@@ -697,7 +704,7 @@ function practice(page) {
       button.disabled = true;
       button.classList.add("wrong");
       feedback.className = "practice-feedback wrong";
-      feedback.textContent = "不对：" + whyRight(row.kind, stateOf(row));
+      feedback.textContent = say("wrong", whyRight(row.kind, stateOf(row)));
       const next = $(".practice-choices button:not(:disabled)");
       if (next !== null)
         next.focus();
@@ -706,7 +713,7 @@ function practice(page) {
     if (!state.missed)
       state.firstTime++;
     feedback.className = "practice-feedback right";
-    feedback.textContent = `对！第 ${row.number} 步：${row.words}`;
+    feedback.textContent = say("right", row.number, row.words);
     state.at++;
     if (state.at < state.steps.length) {
       ask();
@@ -716,7 +723,7 @@ function practice(page) {
     $(".practice-question").hidden = true;
     const score = $(".practice-score");
     score.hidden = false;
-    score.textContent = `练习完成：${state.steps.length} 步中，第一次就答对了 ${state.firstTime} 步。`;
+    score.textContent = say("score", state.steps.length, state.firstTime);
     score.focus();
   }
 
@@ -727,7 +734,7 @@ function practice(page) {
     message.textContent = "";
     if (mark !== "=" && mark !== "#") {
       board.hidden = true;
-      message.textContent = "请以 = 或 # 结尾：= 练高级计算器的表，# 练基本计算器的表。";
+      message.textContent = say("no_mark");
       return;
     }
     input.value = text;
@@ -739,7 +746,7 @@ function practice(page) {
     state.firstTime = 0;
     if (state.steps.length === 0) {
       board.hidden = true;
-      message.textContent = "这个算术式没有可以练习的步骤。";
+      message.textContent = say("no_steps");
       return;
     }
     const tables = $(".practice-tables");
@@ -757,7 +764,7 @@ function practice(page) {
       return table;
     }));
     $(".practice-about").textContent =
-      `${text}：${calculator === "advanced" ? "高级计算器（一遍求值）" : "基本计算器（先转换为后缀式，再求值）"}的表`;
+      say(calculator === "advanced" ? "about_advanced" : "about_basic", text);
     const link = $(".practice-link a");
     link.href = "#practice=" + encodeURIComponent(text);
     link.textContent = location.href.replace(/#.*$/, "") + link.getAttribute("href");
@@ -1098,6 +1105,8 @@ var Module = {
       else
         Module.printErr(new TextDecoder().decode(bytes));
     };
+    Module.pageTexts = {};
+    Module._web_practice_texts();
     page.calculators = {
       advanced: advancedCalculator(page),
       basic: basicCalculator(page),
