@@ -132,7 +132,7 @@ WORKED_ADVANCED = adv.session(
         "19    #         15        =               返回结果 15",
         "      结果为：15"))
 
-# The other example, 2+3*(4-1)/2, in both calculators: the tables
+# A second example, 2+3*(4-1)/2, in both calculators: the tables
 # as text; tsv and Markdown are made from their cells.
 SECOND_ADVANCED = lines(
     "步骤  运算符栈   运算数栈  输入字符      主要操作",
