@@ -106,7 +106,7 @@ void session_prompt(console_session *session, std::string_view prompt)
     session->prompted = true;
     if (session->source != nullptr && session->source->draws_prompts)
         session->prompt = prompt;
-    else
+    else if (!prompt.empty())  // an empty view may have no bytes to copy from
         writer_put(session->out, prompt);
 }
 
