@@ -21,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unicodedata
 import unittest
 import urllib.parse
@@ -80,6 +81,16 @@ TRANSCRIPT_OF = """
 """
 
 
+def wait_for_label(term, timeout=10):
+    """Reads the screen until it ends with the label that the advanced
+    calculator's every read draws: the prompt's or a continued line's."""
+    end = time.monotonic() + timeout
+    while not term.screen.endswith(b"->"):
+        if not select.select([term.master], [], [], max(0.0, end - time.monotonic()))[0]:
+            raise AssertionError(f"no label to read after: {term.screen[-200:]!r}")
+        term.screen += os.read(term.master, 65536)
+
+
 def at_terminal(program, lines, end=True, errors="/dev/null"):
     """What a console program shows at a pseudo-terminal in a UTF-8 locale,
     wide enough for every line, when the lines are typed one at a time, each
@@ -89,9 +100,15 @@ def at_terminal(program, lines, end=True, errors="/dev/null"):
     (test_diagnostics_under_their_line_and_errors_in_their_own_style)."""
     term = advanced_terminal.Terminal(program, columns=1000, shell='exec "$1" 2>' + errors)
     try:
-        for line in lines:
+        for i, line in enumerate(lines):
             # Once the editor reads, all written before is on the screen:
-            # the line's echo is looked for after it.
+            # the line's echo is looked for after it. The editor is still
+            # reading while it echoes the line before, so after one the
+            # program's answer is waited for first: it ends with the label
+            # of the next read. Keys typed in between would be echoed by
+            # the terminal itself, ahead of the answer.
+            if i > 0:
+                wait_for_label(term)
             term.wait_for_line_editor()
             while select.select([term.master], [], [], 0)[0]:
                 term.screen += os.read(term.master, 65536)
@@ -99,6 +116,8 @@ def at_terminal(program, lines, end=True, errors="/dev/null"):
             term.type(line.encode() + b"\r")
             term.wait_for(line.encode() + b"\r\n")
         if end:
+            if lines:
+                wait_for_label(term)
             term.wait_for_line_editor()
             term.type(b"\x04")
         term.process.wait(10)
