@@ -74,7 +74,10 @@ inline void listen(diagnostics *d, const operator_applied<int32_t> &event)
 
 inline void listen(diagnostics *d, const operator_applied<double> &event)
 {
-    if (event.how == apply_result::done && event.op == '/' && event.seen.b == 0)
+    // The divisor first: it is almost never zero, so that the branch on it
+    // is guessed right; a branch on the operator would be guessed wrong
+    // every other time.
+    if (event.seen.b == 0 && event.op == '/' && event.how == apply_result::done)
         diagnostics_note_division(d, event);
 }
 void listen(diagnostics *d, const conversion_ended &event);

@@ -120,18 +120,17 @@ void reader_count_lines(reader *r)
     r->counted_to = r->next;
 }
 
-// memchr leaps from one line end to the next, so that a long line costs
-// little more than a short one.
+// One pass of plain comparisons, which the compiler makes into vector
+// instructions: a search from one line end to the next costs more where
+// lines are as short as expressions.
 uint64_t count_line_ends(std::string_view text, bool *cr)
 {
     if (text.empty())
         return 0;
     uint64_t ends = 0;
-    for (size_t at = 0; (at = text.find('\n', at)) != std::string_view::npos; at++)
-        ends++;
-    for (size_t at = 0; (at = text.find('\r', at)) != std::string_view::npos; at++)
-        if (at + 1 == text.size() || text[at + 1] != '\n')
-            ends++;
+    for (size_t i = 0; i + 1 < text.size(); i++)
+        ends += (text[i] == '\n') | ((text[i] == '\r') & (text[i + 1] != '\n'));
+    ends += (text.back() == '\n') | (text.back() == '\r');
     if (*cr && text[0] == '\n')
         ends--;  // the CR before it ended the line, and was counted
     *cr = text.back() == '\r';
