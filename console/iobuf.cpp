@@ -120,17 +120,25 @@ void reader_count_lines(reader *r)
     r->counted_to = r->next;
 }
 
-// One pass of plain comparisons, which the compiler makes into vector
-// instructions: a search from one line end to the next costs more where
-// lines are as short as expressions.
+// The LFs are counted in blocks whose counts fit in a byte, so that the
+// compiler compares many bytes at once; a search from one line end to the
+// next costs more where lines are as short as expressions. A CR is rare,
+// and is searched for.
 uint64_t count_line_ends(std::string_view text, bool *cr)
 {
     if (text.empty())
         return 0;
     uint64_t ends = 0;
-    for (size_t i = 0; i + 1 < text.size(); i++)
-        ends += (text[i] == '\n') | ((text[i] == '\r') & (text[i + 1] != '\n'));
-    ends += (text.back() == '\n') | (text.back() == '\r');
+    for (size_t at = 0; at < text.size(); at += 255) {
+        std::string_view block = text.substr(at, 255);
+        uint8_t lfs = 0;
+        for (char c : block)
+            lfs += c == '\n';
+        ends += lfs;
+    }
+    for (size_t at = 0; (at = text.find('\r', at)) != std::string_view::npos; at++)
+        if (at + 1 == text.size() || text[at + 1] != '\n')
+            ends++;
     if (*cr && text[0] == '\n')
         ends--;  // the CR before it ended the line, and was counted
     *cr = text.back() == '\r';

@@ -32,17 +32,15 @@ inline apply_result combine(int32_t a, int32_t b, int op, int32_t *out)
 }
 
 // Division by zero gives an infinity or not-a-number, as the hardware does.
-// All four are worked out and the one asked for is picked: a branch on the
-// operator would be guessed wrong about every other time, and costs more
-// than the three other operations. The ASCII codes of '*', '+', '-' and
-// '/' less '*' are 0, 1, 3 and 5.
 inline apply_result combine(double a, double b, int op, double *out)
 {
-    if (!is_arithmetic_operator(op))
-        return apply_result::unknown_operator;
-    const double results[6] = {a * b, a + b, 0.0, a - b, 0.0, a / b};
-    *out = results[op - '*'];
-    return apply_result::done;
+    switch (op) {
+    case '+': *out = a + b; return apply_result::done;
+    case '-': *out = a - b; return apply_result::done;
+    case '*': *out = a * b; return apply_result::done;
+    case '/': *out = a / b; return apply_result::done;
+    default: return apply_result::unknown_operator;
+    }
 }
 
 // The operands an application took and the value it gave.
