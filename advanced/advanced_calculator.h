@@ -142,7 +142,7 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
             if (got == scan_result::value) {
                 advanced_action(calc, action_kind::operand_pushed, 0, at, 0, number,
                                 expression_end::result, taken);
-                listen(calc->listener, number_read<double>{number, 0});
+                listen(calc->listener, number_read<double>{number, 0, taken});
                 stack_push(&calc->operands, number);
                 after_operand = true;
                 after = fault_want::operator_after_number;

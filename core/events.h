@@ -85,7 +85,8 @@ struct expression_started {
 template <typename T>
 struct number_read {
     T value;
-    char symbol;  // the character it was read from, where it is one
+    char symbol;            // the character it was read from, where it is one
+    std::string_view text;  // the text it was read from, where it is more
 };
 
 // An operator that left the operator stack, in postfix order.

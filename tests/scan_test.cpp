@@ -62,7 +62,7 @@ TEST(ScanReal, TrickyCasesAsTheCLibraryReadsThem)
         expect_same_read(input);
     expect_same_read(std::string(100000, '1'));
     expect_same_read("0." + std::string(400, '0') + "1e90");
-    expect_same_read("1" + std::string(400, '0') + "e-90");
+    expect_same_read(std::string(1, '1').append(400, '0').append("e-90"));
     expect_same_read("0x" + std::string(300, 'f') + "p-200");
     expect_same_read("0." + std::string(5000, '0') + "1");
     expect_same_read(std::string("1\0" "2", 3));
@@ -274,6 +274,45 @@ TEST(WriterPutReal, PrintsAsPercentF)
         double edge = std::nextafter(limit, rng() % 2 ? 0.0 : 1e20) * (1 + static_cast<double>(rng() % 64) * 1e-16);
         for (double x : {a / b, -a / b, a * b, tie, -tie, edge, std::ldexp(a, -static_cast<int>(rng() % 140))})
             ASSERT_EQ(printed(writer_put_real, x), c_library_printed("%f", x)) << x;
+    }
+}
+
+// A number printed from the text it was read from, as "%f" prints the
+// value the C library reads: the digits copied where they are plain, the
+// value worked out where they are not (an exponent, too many digits, a
+// leading zero, hexadecimal, words).
+TEST(WriterPutRealWritten, PrintsAsPercentFOfWhatWasRead)
+{
+    auto expect_printed = [](const std::string &text) {
+        double value = std::strtod(text.c_str(), nullptr);
+        std::string out;
+        auto w = std::make_unique<writer>();
+        writer_init_memory(w.get(), &out);
+        writer_put_real_written(w.get(), value, text);
+        writer_flush(w.get());
+        return out == c_library_printed("%f", value)
+            ? ::testing::AssertionSuccess()
+            : ::testing::AssertionFailure() << '"' << text << "\" printed " << out;
+    };
+    for (const char *text :
+         {"0", "-0", "+0.0", "7", "-7.", ".5", "-.5", "5.", "00.5", "007", "0.000000",
+          "0.0000005", "0.123456", "0.1234567", "-0.9999995", "123456789.123456",
+          "999999999.999999", "-999999999.9999995", "1000000000.5", "4294967296.25",
+          "8589934592.000001", "0000000000000000001.5", "12345678901234567890", "1e5", "1E-3",
+          "7e2", "0x1p3", "0x", "inf", "-nan", "1.5.", "1..5"})
+        EXPECT_TRUE(expect_printed(text));
+    std::mt19937_64 rng(1414);
+    for (int i = 0; i < 1000000; i++) {
+        std::string text;
+        if (rng() % 4 == 0)
+            text += rng() % 2 ? '-' : '+';
+        int digits = 1 + static_cast<int>(rng() % (rng() % 2 ? 8 : 17));
+        size_t first = text.size();
+        for (int j = 0; j < digits; j++)
+            text += static_cast<char>('0' + rng() % (j == 0 && rng() % 2 ? 9 : 10) + (j == 0));
+        if (rng() % 3)
+            text.insert(first + rng() % (digits + 1), 1, '.');
+        ASSERT_TRUE(expect_printed(text));
     }
 }
 
