@@ -24,8 +24,10 @@ inline void listen(advanced_echo *echo, const number_read<double> &event)
 
 inline void listen(advanced_echo *echo, const operator_emitted &event)
 {
-    writer_put_char(echo->out, ' ');
-    writer_put_char(echo->out, static_cast<char>(event.op));
+    char *at = writer_room(echo->out, 2);
+    at[0] = ' ';
+    at[1] = static_cast<char>(event.op);
+    echo->out->used += 2;
 }
 
 inline void advanced_put_text(advanced_echo *echo, text_id id)

@@ -136,81 +136,11 @@ bool convert(std::string_view taken, bool, double *value)
 
 #endif
 
-// Whether a product or quotient of two doubles is rounded once, to a
-// double: so it is where the arithmetic has no excess precision (x86-64,
-// ARM, WebAssembly), and then that of two exact values is correctly rounded.
-#if FLT_EVAL_METHOD == 0
-constexpr bool exact_arithmetic = true;
-#else
-constexpr bool exact_arithmetic = false;
-#endif
+}  // namespace
 
-// Every power of ten up to 10^22 is a double exactly.
-constexpr double exact_powers_of_ten[] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
-};
-
-// A decimal number read where it stands, the common case: its bytes and
-// the one after them all in [start, end). Returns its length, having set
-// `value`, or 0 where the general reading must decide: the number may go
-// on past `end`, or it has no digit, or is hexadecimal, inf or nan.
-// A number of at most 19 digits that make an integer of at most 2^53, with
-// an exponent (less the digits after the point) of at most 22 in size, is
-// one correctly rounded operation on two exact doubles (Clinger's fast
-// path); the others are converted where they stand.
-size_t read_decimal(const unsigned char *start, const unsigned char *end, double *value)
-{
-    const unsigned char *p = start;
-    bool negative = false;
-    if (p < end && (*p == '-' || *p == '+'))
-        negative = *p++ == '-';
-    const unsigned char *digits = p;
-    uint64_t m = 0;  // wraps past 19 digits, and is then not used
-    for (; p < end && is_digit(*p); p++)
-        m = m * 10 + (*p - '0');
-    if (p - digits == 1 && *digits == '0' && p < end && (*p | 0x20) == 'x')
-        return 0;
-    int64_t count = p - digits, exponent = 0;
-    if (p < end && *p == '.') {
-        const unsigned char *fraction = ++p;
-        for (; p < end && is_digit(*p); p++)
-            m = m * 10 + (*p - '0');
-        count += p - fraction;
-        exponent = fraction - p;
-    }
-    if (count == 0)
-        return 0;
-    if (p < end && (*p | 0x20) == 'e') {
-        if (*p == 'E')
-            return 0;  // the general reading's text has it in lower case
-        bool minus = false;
-        if (++p < end && (*p == '-' || *p == '+'))
-            minus = *p++ == '-';
-        int64_t e = 0;  // stops growing long before it could overflow
-        for (; p < end && is_digit(*p); p++)
-            if (e < 1'000'000'000)
-                e = e * 10 + (*p - '0');
-        exponent += minus ? -e : e;
-    }
-    if (p == end)
-        return 0;
-    if (exact_arithmetic && count <= 19 && m <= uint64_t{1} << 53 && exponent >= -22 &&
-        exponent <= 22) {
-        double v = static_cast<double>(m);
-        v = exponent < 0 ? v / exact_powers_of_ten[-exponent] : v * exact_powers_of_ten[exponent];
-        *value = negative ? -v : v;
-    } else if (!convert(std::string_view(reinterpret_cast<const char *>(start), p - start), false,
-                        value)) {
-        return 0;
-    }
-    return p - start;
-}
-
-// Any number or failure, a byte at a time, each byte taken into `text`.
-// Kept out of scan_real, which would otherwise make room for it on every
-// call.
-[[gnu::noinline]] scan_result scan_general(reader *in, double *value, std::string *text)
+// Out of line, as scan_real is not: it would otherwise make room for this
+// on every call.
+scan_result scan_general(reader *in, double *value, std::string *text)
 {
     int c = scan_skip_space(in);
     if (c == EOF)
@@ -269,28 +199,7 @@ size_t read_decimal(const unsigned char *start, const unsigned char *end, double
     return c == EOF ? scan_result::end_of_input : scan_result::bad_number;
 }
 
-}  // namespace
-
-scan_result scan_real(reader *in, double *value, std::string *scratch, std::string_view *text)
+bool scan_convert(std::string_view digits, double *value)
 {
-    int c = scan_skip_space(in);
-    if (c == EOF) {
-        *text = {};
-        return scan_result::end_of_input;
-    }
-    if (size_t length = read_decimal(in->next, in->end, value)) {
-        *text = {reinterpret_cast<const char *>(in->next), length};
-        in->next += length;
-        return scan_result::value;
-    }
-    // A byte that begins no number is left for the caller, which reads it
-    // next: so it is with every '(' of an expression.
-    if (!is_digit(c) && c != '.' && c != '-' && c != '+' && to_lower(c) != 'i' &&
-        to_lower(c) != 'n') {
-        *text = {};
-        return scan_result::no_value;
-    }
-    scan_result got = scan_general(in, value, scratch);
-    *text = *scratch;
-    return got;
+    return convert(digits, false, value);
 }
