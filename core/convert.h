@@ -55,14 +55,12 @@ inline void convert_open(operator_stack *ops)
 // them out first, then pushes. Made inline where it is used, whatever the
 // compiler weighs: a call for each operator costs a calculator more than
 // its own work on it.
-// An operator's rank is at least 1, and the bottom mark's and a '('s is
-// 0: one comparison of ranks tells whether the top is to leave, which
-// spares the processor guesses at every operator.
 template <typename Emit>
 [[gnu::always_inline]] inline void convert_let_out(operator_stack *ops, int32_t c, Emit &&emit)
 {
-    const int least = operator_rank(c) > 1 ? operator_rank(c) : 1;
-    while (operator_rank(convert_look(ops)) >= least)
+    for (int32_t top = convert_look(ops);
+         is_arithmetic_operator(top) && operator_rank(top) >= operator_rank(c);
+         top = convert_look(ops))
         convert_emit_top(ops, emit);
 }
 
