@@ -151,38 +151,3 @@ void writer_put_real(writer *w, double value)
     start += std::signbit(value);
     w->used = put_millionths(start, q) - w->buffer;
 }
-
-// A double within half a millionth of a number of at most six decimals
-// prints as that number: "%f" rounds to the nearest millionth. The double
-// read from decimal digits is the one nearest them; below 10^9 (at most
-// nine digits before the point, leading zeros aside) it is within 2^-24 of
-// them. So the digits are copied as they are checked; the bytes put down
-// are left uncounted, to be written over, where the text turns out to be
-// otherwise.
-void writer_put_real_written(writer *w, double value, std::string_view written)
-{
-    if (written.size() > 17) {  // a sign, nine digits, a point and six
-        writer_put_real(w, value);
-        return;
-    }
-    char *at = writer_room(w, 32);
-    const char *p = written.data(), *end = p + written.size();
-    if (p < end && (*p == '-' || *p == '+'))
-        p++;
-    *at = '-';  // kept for a negative value only
-    at += std::signbit(value);
-    char *whole = at;
-    for (; p < end && static_cast<unsigned>(*p - '0') < 10; p++)
-        *at++ = *p;
-    std::memcpy(at, ".0000000", 8);
-    char *point = at++;
-    if (p < end && *p == '.')
-        for (p++; p < end && static_cast<unsigned>(*p - '0') < 10; p++)
-            *at++ = *p;
-    if (p != end || point == whole || point - whole > 9 || at - point > 7 ||
-        (point - whole > 1 && *whole == '0')) {
-        writer_put_real(w, value);
-        return;
-    }
-    w->used = point + 7 - w->buffer;
-}
