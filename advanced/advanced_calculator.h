@@ -129,7 +129,8 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
             at = reader_offset(calc->in);
             double number;
             std::string_view taken;
-            scan_result got = scan_real(calc->in, &number, &calc->number_text, &taken);
+            size_t point;
+            scan_result got = scan_real(calc->in, &number, &calc->number_text, &taken, &point);
             if (got == scan_result::end_of_input)
                 return false;
             if (got == scan_result::bad_number) {
@@ -142,7 +143,11 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
             if (got == scan_result::value) {
                 advanced_action(calc, action_kind::operand_pushed, 0, at, 0, number,
                                 expression_end::result, taken);
-                listen(calc->listener, number_read<double>{number, 0, taken});
+                // Plain digits are read where they stand, followed by what
+                // was read after them.
+                const auto *first = reinterpret_cast<const unsigned char *>(taken.data());
+                const size_t readable = point == 0 ? 0 : static_cast<size_t>(calc->in->end - first);
+                listen(calc->listener, number_read<double>{number, 0, taken, point, readable});
                 stack_push(&calc->operands, number);
                 after_operand = true;
                 after = fault_want::operator_after_number;

@@ -19,7 +19,7 @@ struct advanced_echo {
 inline void listen(advanced_echo *echo, const number_read<double> &event)
 {
     writer_put_char(echo->out, ' ');
-    writer_put_real_written(echo->out, event.value, event.text);
+    writer_put_real_written(echo->out, event.value, event.text, event.point, event.readable);
 }
 
 inline void listen(advanced_echo *echo, const operator_emitted &event)

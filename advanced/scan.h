@@ -47,8 +47,12 @@ inline int scan_char(reader *in)
 // takes the byte that is not its next letter too), valid until the next
 // read: it lies in the reader's buffer, or, for the few numbers that do not
 // fit in it whole, in `scratch`, which the caller keeps so that it is
-// allocated once.
-inline scan_result scan_real(reader *in, double *value, std::string *scratch, std::string_view *text);
+// allocated once. Where the number was written as plain digits (a sign,
+// digits, a point and digits, and no exponent) and read where it stands,
+// `point` is the place in `text` of its point, or of its end where it has
+// none; it is 0 otherwise.
+inline scan_result scan_real(reader *in, double *value, std::string *scratch, std::string_view *text,
+                             size_t *point = nullptr);
 
 inline bool scan_is_digit(int c)
 {
@@ -87,8 +91,9 @@ inline constexpr double scan_powers_of_ten[] = {
 // one correctly rounded operation on two exact doubles (Clinger's fast
 // path); the others are converted where they stand. Inline, with
 // scan_real, so that the number and its text stay in registers on their
-// way to the calculator.
-inline size_t scan_decimal(const unsigned char *start, const unsigned char *end, double *value)
+// way to the calculator. `point` as scan_real says.
+inline size_t scan_decimal(const unsigned char *start, const unsigned char *end, double *value,
+                           size_t *point)
 {
     const unsigned char *p = start;
     bool negative = false;
@@ -101,6 +106,7 @@ inline size_t scan_decimal(const unsigned char *start, const unsigned char *end,
     if (p - digits == 1 && *digits == '0' && p < end && (*p | 0x20) == 'x')
         return 0;
     int64_t count = p - digits, exponent = 0;
+    *point = static_cast<size_t>(p - start);
     if (p < end && *p == '.') {
         const unsigned char *fraction = ++p;
         for (; p < end && scan_is_digit(*p); p++)
@@ -111,6 +117,7 @@ inline size_t scan_decimal(const unsigned char *start, const unsigned char *end,
     if (count == 0)
         return 0;
     if (p < end && (*p | 0x20) == 'e') {
+        *point = 0;
         if (*p == 'E')
             return 0;  // the general reading's text has it in lower case
         bool minus = false;
@@ -136,18 +143,24 @@ inline size_t scan_decimal(const unsigned char *start, const unsigned char *end,
     return p - start;
 }
 
-inline scan_result scan_real(reader *in, double *value, std::string *scratch, std::string_view *text)
+inline scan_result scan_real(reader *in, double *value, std::string *scratch, std::string_view *text,
+                             size_t *point)
 {
+    size_t unwanted;
+    if (point == nullptr)
+        point = &unwanted;
+    *point = 0;
     int c = scan_skip_space(in);
     if (c == EOF) {
         *text = {};
         return scan_result::end_of_input;
     }
-    if (size_t length = scan_decimal(in->next, in->end, value)) {
+    if (size_t length = scan_decimal(in->next, in->end, value, point)) {
         *text = {reinterpret_cast<const char *>(in->next), length};
         in->next += length;
         return scan_result::value;
     }
+    *point = 0;
     // A byte that begins no number is left for the caller, which reads it
     // next: so it is with every '(' of an expression.
     if (!scan_is_digit(c) && c != '.' && c != '-' && c != '+' && (c | 0x20) != 'i' &&

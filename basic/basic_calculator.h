@@ -71,7 +71,7 @@ basic_convert_symbol(basic_conversion<Listener> *conv, int c, bool first, bool *
         }
         int32_t value = basic_operand_value(static_cast<char>(c));
         basic_action(conv, action_kind::operand_emitted, c, 0, value);
-        listen(conv->listener, number_read<int32_t>{value, static_cast<char>(c), {}});
+        listen(conv->listener, number_read<int32_t>{value, static_cast<char>(c), {}, 0, 0});
         *conv->postfix += static_cast<char>(c);
         *want_operand = false;
     } else if (c == ')') {

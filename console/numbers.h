@@ -12,40 +12,34 @@
 void writer_put_int(writer *w, int32_t value);
 void writer_put_real(writer *w, double value);
 
-// `value` as writer_put_real prints it, read from the text `written`:
-// where that is plain decimal digits, with a sign and a point or not, as
-// people write numbers, the digits are what is printed, and are copied.
-// A double within half a millionth of a number of at most six decimals
-// prints as that number: "%f" rounds to the nearest millionth. The double
-// read from decimal digits is the one nearest them; below 10^9 (at most
-// nine digits before the point, leading zeros aside) it is within 2^-24 of
-// them. The digits are copied as they are checked; the bytes put down are
-// left uncounted, to be written over, where the text turns out to be
-// otherwise. Inline, as it comes for every operand.
-inline void writer_put_real_written(writer *w, double value, std::string_view written)
+// `value` as writer_put_real prints it, read from the text `written`,
+// plain digits with its point (or its end, where it has none) at `point`,
+// and `readable` bytes from its first that may be looked at: as people
+// write numbers, the digits are what is printed, and are copied. A double
+// within half a millionth of a number of at most six decimals prints as
+// that number: "%f" rounds to the nearest millionth. The double read from
+// decimal digits is the one nearest them; below 10^9 (at most nine digits
+// before the point, leading zeros aside) it is within 2^-24 of them.
+// Sixteen bytes are copied at once, and those after the number's written
+// over or left uncounted: a copy a byte at a time would end where the
+// processor guesses wrong about every other number. `point` 0 stands for
+// a text that is not plain digits. Inline, as it comes for every operand.
+inline void writer_put_real_written(writer *w, double value, std::string_view written,
+                                    size_t point, size_t readable)
 {
-    if (written.size() > 17) {  // a sign, nine digits, a point and six
+    const size_t size = written.size();
+    if (point == 0 || readable < 16 || size > 16 || written[0] == '+') {
+        writer_put_real(w, value);
+        return;
+    }
+    const size_t sign = written[0] == '-', whole = point - sign;
+    if (whole == 0 || whole > 9 || size - point > 7 || (whole > 1 && written[sign] == '0')) {
         writer_put_real(w, value);
         return;
     }
     char *at = writer_room(w, 32);
-    const char *p = written.data(), *end = p + written.size();
-    if (p < end && (*p == '-' || *p == '+'))
-        p++;
-    *at = '-';  // kept for a negative value only
-    at += std::signbit(value);
-    char *whole = at;
-    for (; p < end && static_cast<unsigned>(*p - '0') < 10; p++)
-        *at++ = *p;
-    std::memcpy(at, ".0000000", 8);
-    char *point = at++;
-    if (p < end && *p == '.')
-        for (p++; p < end && static_cast<unsigned>(*p - '0') < 10; p++)
-            *at++ = *p;
-    if (p != end || point == whole || point - whole > 9 || at - point > 7 ||
-        (point - whole > 1 && *whole == '0')) {
-        writer_put_real(w, value);
-        return;
-    }
-    w->used = point + 7 - w->buffer;
+    std::memcpy(at, written.data(), 16);
+    at[size] = point < size ? '0' : '.';  // the point where it has none
+    std::memcpy(at + size + 1, "00000000", 8);
+    w->used += point + 7;
 }

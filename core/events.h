@@ -87,6 +87,11 @@ struct number_read {
     T value;
     char symbol;            // the character it was read from, where it is one
     std::string_view text;  // the text it was read from, where it is more
+    // Where the text is plain digits (a sign, digits, a point and digits):
+    // the place in it of its point, or of its end where it has none; else
+    // 0. Then `readable` bytes from its first may be looked at, its own and
+    // those read after it.
+    size_t point, readable;
 };
 
 // An operator that left the operator stack, in postfix order.

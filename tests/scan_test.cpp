@@ -278,29 +278,42 @@ TEST(WriterPutReal, PrintsAsPercentF)
 }
 
 // A number printed from the text it was read from, as "%f" prints the
-// value the C library reads: the digits copied where they are plain, the
-// value worked out where they are not (an exponent, too many digits, a
-// leading zero, hexadecimal, words).
+// value read: the digits copied where they are plain, the value worked out
+// where they are not (too many digits, a leading zero, an exponent,
+// hexadecimal, words). Each is read from its text followed by a '=' and
+// then by more digits, which must not show, or by nothing.
 TEST(WriterPutRealWritten, PrintsAsPercentFOfWhatWasRead)
 {
-    auto expect_printed = [](const std::string &text) {
-        double value = std::strtod(text.c_str(), nullptr);
+    auto expect_printed = [](const std::string &text, bool followed) {
+        std::string input = text + "=" + (followed ? std::string(20, '7') : std::string());
+        auto in = std::make_unique<reader>();
+        reader_init_memory(in.get(), reinterpret_cast<const unsigned char *>(input.data()),
+                           input.size());
+        double value = 0.0;
+        std::string scratch;
+        std::string_view taken;
+        size_t point = 0;
+        if (scan_real(in.get(), &value, &scratch, &taken, &point) != scan_result::value)
+            return ::testing::AssertionSuccess();  // no number to print
+        size_t readable = point == 0 ? 0 : input.data() + input.size() - taken.data();
         std::string out;
         auto w = std::make_unique<writer>();
         writer_init_memory(w.get(), &out);
-        writer_put_real_written(w.get(), value, text);
+        writer_put_real_written(w.get(), value, taken, point, readable);
         writer_flush(w.get());
         return out == c_library_printed("%f", value)
             ? ::testing::AssertionSuccess()
             : ::testing::AssertionFailure() << '"' << text << "\" printed " << out;
     };
-    for (const char *text :
-         {"0", "-0", "+0.0", "7", "-7.", ".5", "-.5", "5.", "00.5", "007", "0.000000",
-          "0.0000005", "0.123456", "0.1234567", "-0.9999995", "123456789.123456",
-          "999999999.999999", "-999999999.9999995", "1000000000.5", "4294967296.25",
-          "8589934592.000001", "0000000000000000001.5", "12345678901234567890", "1e5", "1E-3",
-          "7e2", "0x1p3", "0x", "inf", "-nan", "1.5.", "1..5"})
-        EXPECT_TRUE(expect_printed(text));
+    for (bool followed : {true, false}) {
+        for (const char *text :
+             {"0", "-0", "+0.0", "7", "-7.", ".5", "-.5", "5.", "00.5", "007", "0.000000",
+              "0.0000005", "0.123456", "0.1234567", "-0.9999995", "123456789.123456",
+              "999999999.999999", "-999999999.9999995", "1000000000.5", "4294967296.25",
+              "8589934592.000001", "0000000000000000001.5", "12345678901234567890", "1e5",
+              "1E-3", "7e2", "0x1p3", "0x", "inf", "-nan", "1.5.", "1..5"})
+            EXPECT_TRUE(expect_printed(text, followed));
+    }
     std::mt19937_64 rng(1414);
     for (int i = 0; i < 1000000; i++) {
         std::string text;
@@ -312,7 +325,9 @@ TEST(WriterPutRealWritten, PrintsAsPercentFOfWhatWasRead)
             text += static_cast<char>('0' + rng() % (j == 0 && rng() % 2 ? 9 : 10) + (j == 0));
         if (rng() % 3)
             text.insert(first + rng() % (digits + 1), 1, '.');
-        ASSERT_TRUE(expect_printed(text));
+        if (rng() % 5 == 0)
+            text.append(1, 'e').append(std::to_string(static_cast<int>(rng() % 20) - 10));
+        ASSERT_TRUE(expect_printed(text, rng() % 4 != 0));
     }
 }
 
