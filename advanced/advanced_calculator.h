@@ -34,15 +34,6 @@ inline bool advanced_line_end(int c)
     return c == '\n' || c == '\r';
 }
 
-// A symbol dealt with: `read` is what was read for it, from the place `at`
-// in the input.
-template <typename Listener>
-void advanced_done(advanced_calculator<Listener> *calc, std::string_view read, uint64_t at,
-                   const double *number = nullptr)
-{
-    listen(calc->listener, symbol_done<double>{read, number, &calc->ops, &calc->operands, at});
-}
-
 // An action, told before it is done.
 template <typename Listener>
 [[gnu::always_inline]] inline void advanced_action(advanced_calculator<Listener> *calc,
@@ -70,7 +61,6 @@ bool advanced_end(advanced_calculator<Listener> *calc, std::string_view read, ui
         advanced_action(calc, action_kind::result_returned, '=', at, 0, result);
     else
         advanced_action(calc, action_kind::fault, 0, at, 0, 0.0, how, read);
-    advanced_done(calc, read, at);
     listen(calc->listener, expression_ended<double>{how, result});
     return true;
 }
@@ -151,7 +141,6 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
                 stack_push(&calc->operands, number);
                 after_operand = true;
                 after = fault_want::operator_after_number;
-                advanced_done(calc, taken, at, &number);
             } else {
                 // No number stands here: the character is one that needs an
                 // operand before it, or a '('.
@@ -168,7 +157,6 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
                 advanced_action(calc, action_kind::operator_pushed, '(', at);
                 convert_open(&calc->ops);
                 groups_open(&calc->groups, at);
-                advanced_done(calc, read, at);
                 continue;
             }
         }
@@ -199,7 +187,6 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
         default:
             return advanced_end(calc, read, at, expression_end::wrong_symbol, 0.0, after);
         }
-        advanced_done(calc, read, at);
     }
 }
 

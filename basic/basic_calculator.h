@@ -37,8 +37,17 @@ struct basic_conversion {
     Listener *listener;
     operator_stack ops;
     std::string *postfix;
-    uint64_t at;  // the place of the symbol being dealt with
+    reader *in;
+    uint64_t back;  // how far before the reader's place the symbol being dealt with is
 };
+
+// The place of the symbol being dealt with, worked out only where a
+// listener asks for it: the reader has not moved since it was taken.
+template <typename Listener>
+uint64_t basic_at(const basic_conversion<Listener> *conv)
+{
+    return reader_offset(conv->in) - conv->back;
+}
 
 // An action of the conversion, told before it is done.
 template <typename Listener>
@@ -46,8 +55,9 @@ template <typename Listener>
                                                 int32_t symbol, int32_t taken = 0,
                                                 int32_t value = 0)
 {
-    listen(conv->listener, action_taken<int32_t>{kind, symbol, conv->at, &conv->ops, nullptr,
-                                                 taken, value, expression_end::result, {}});
+    listen(conv->listener, action_taken<int32_t>{kind, symbol, basic_at(conv), &conv->ops,
+                                                 nullptr, taken, value, expression_end::result,
+                                                 {}});
 }
 
 // Acts on one symbol, white space aside. `want_operand` tells whether an
@@ -94,10 +104,11 @@ basic_convert_symbol(basic_conversion<Listener> *conv, int c, bool first, bool *
 }
 
 template <typename Listener>
-void basic_fault(basic_conversion<Listener> *conv, expression_end how, std::string_view read)
+void basic_fault(basic_conversion<Listener> *conv, uint64_t at, expression_end how,
+                 std::string_view read)
 {
-    listen(conv->listener, action_taken<int32_t>{action_kind::fault, 0, conv->at, &conv->ops,
-                                                 nullptr, 0, 0, how, read});
+    listen(conv->listener, action_taken<int32_t>{action_kind::fault, 0, at, &conv->ops, nullptr,
+                                                 0, 0, how, read});
 }
 
 // Reads up to '#' or the end of input, and makes the postfix form in
@@ -109,7 +120,7 @@ template <typename Listener>
 expression_end basic_read_and_convert(reader *in, Listener *listener, std::string *postfix,
                                       bool *end_of_input)
 {
-    basic_conversion<Listener> conv{listener, {}, postfix, 0};
+    basic_conversion<Listener> conv{listener, {}, postfix, in, 1};
     stack_init(&conv.ops);
     stack_releaser<int32_t> release{&conv.ops};
     stack_push<int32_t>(&conv.ops, bottom_mark);
@@ -126,49 +137,48 @@ expression_end basic_read_and_convert(reader *in, Listener *listener, std::strin
     while (how == expression_end::result && (c = reader_get(in)) != EOF && c != '#') {
         if (basic_is_space(c))
             continue;
-        conv.at = reader_offset(in) - 1;
-        fault_want want = want_operand ? fault_want::operand
-                        : after_digit  ? fault_want::operator_after_number
-                                       : fault_want::operator_after_close;
+        const bool wanted_operand = want_operand;
         how = basic_convert_symbol(&conv, c, first, &want_operand, emit);
         first = false;
-        char symbol[4] = {static_cast<char>(c)};
-        size_t size = 1;
         if (how == expression_end::result) {
             if (c == '(')
-                groups_open(&groups, conv.at);
+                groups_open(&groups, basic_at(&conv));
             else if (c == ')')
                 groups_close(&groups);
         } else {
+            const uint64_t at = basic_at(&conv);  // before the rest of the character is taken
+            char symbol[4] = {static_cast<char>(c)};
+            size_t size = 1;
             if (c >= 0x80)
                 size = reader_take_char(in, c, symbol);
             expression_end fault = how == expression_end::unmatched_parenthesis
                 ? expression_end::unmatched_close : how;
-            listen(listener, fault_found{fault, conv.at, want, false, false});
-            basic_fault(&conv, how, {symbol, size});
+            fault_want want = wanted_operand ? fault_want::operand
+                            : after_digit    ? fault_want::operator_after_number
+                                             : fault_want::operator_after_close;
+            listen(listener, fault_found{fault, at, want, false, false});
+            basic_fault(&conv, at, how, {symbol, size});
         }
         after_digit = basic_is_digit(c);
-        listen(listener, symbol_done<int32_t>{{symbol, size}, nullptr, &conv.ops, nullptr,
-                                              conv.at});
     }
     *end_of_input = false;
     if (how == expression_end::result) {
         *end_of_input = c != '#';
         std::string_view mark = c == '#' ? "#" : "";
-        conv.at = reader_offset(in) - mark.size();
+        conv.back = mark.size();
+        const uint64_t at = basic_at(&conv);
         if (want_operand) {
             how = expression_end::incomplete;
-            listen(listener, fault_found{how, conv.at, fault_want::operand, *end_of_input, false});
+            listen(listener, fault_found{how, at, fault_want::operand, *end_of_input, false});
         } else if (!convert_finish(&conv.ops, emit)) {
             how = expression_end::unmatched_parenthesis;
             listen(listener, fault_found{expression_end::unclosed_open, groups.outermost_at,
                                          fault_want::operator_after_close, false, false});
         }
         if (how != expression_end::result)
-            basic_fault(&conv, how, mark);
+            basic_fault(&conv, at, how, mark);
         else
             basic_action(&conv, action_kind::end_met, bottom_mark);
-        listen(listener, symbol_done<int32_t>{mark, nullptr, &conv.ops, nullptr, conv.at});
     }
     return how;
 }
@@ -196,7 +206,6 @@ apply_result basic_evaluate(Listener *listener, const std::string &postfix, int3
                                                    expression_end::result, {}});
             stack_push(&operands, basic_operand_value(c));
         }
-        listen(listener, symbol_done<int32_t>{{&postfix[i], 1}, nullptr, nullptr, &operands, i});
     }
     *result = 0;
     stack_get_top(&operands, result);

@@ -107,20 +107,6 @@ struct operator_applied {
     applied<T> seen;
 };
 
-// A symbol has been dealt with: `read` is what was read for it (empty for
-// the end of input), `number` its value when it was a number, and the
-// stacks are as it left them; either may be null where a pass has no such
-// stack. `at` is the place of its first byte in the text it was read from:
-// the input (a reader's offset), or the postfix form in an evaluation.
-template <typename T>
-struct symbol_done {
-    std::string_view read;
-    const T *number;
-    const operator_stack *ops;
-    const link_stack<T> *operands;
-    uint64_t at;
-};
-
 // One action of the operator-precedence algorithm, as a textbook's table
 // has a row for it.
 enum class action_kind : uint8_t {

@@ -102,12 +102,14 @@ TEST(Events, BasicCalculatorConvertsThenEvaluates)
 
 // Where each symbol stood: its text at its place in the input, checked
 // against the expression's text as the reader kept it, whole or a byte at
-// a time through many fills.
+// a time through many fills. The actions on one symbol are told with its
+// place, and it is seen once.
 struct places {
     reader *in;
     uint64_t start;
     std::string text;
     std::string seen;
+    uint64_t last;  // the place last seen, plus one; 0 for none
 };
 
 void listen(places *p, const expression_started &event)
@@ -118,15 +120,17 @@ void listen(places *p, const expression_started &event)
 }
 
 template <typename T>
-void listen(places *p, const symbol_done<T> &event)
+void listen(places *p, const action_taken<T> &event)
 {
-    if (event.ops == nullptr)
+    if (event.ops == nullptr || event.at + 1 == p->last)
         return;  // the evaluation's places are in the postfix form
+    p->last = event.at + 1;
     std::string_view kept = reader_kept(p->in);
     ASSERT_GE(event.at, p->start);
     ASSERT_LE(event.at - p->start + event.read.size(), kept.size());
-    EXPECT_EQ(kept.substr(event.at - p->start, event.read.size()), event.read);
-    p->seen += std::to_string(event.at) + ":" + std::string(event.read) + " ";
+    std::string_view read = event.read.empty() ? kept.substr(event.at - p->start, 1) : event.read;
+    EXPECT_EQ(kept.substr(event.at - p->start, read.size()), read);
+    p->seen += std::to_string(event.at) + ":" + std::string(read) + " ";
 }
 
 struct byte_at_a_time {
@@ -166,7 +170,7 @@ TEST(Events, EachSymbolIsToldWithItsPlaceInTheInput)
                                    std::strlen(c.input));
             else
                 reader_init_source(in.get(), {read_one, &source}, -1);
-            places p{in.get(), 0, {}, {}};
+            places p{in.get(), 0, {}, {}, 0};
             if (c.basic)
                 basic_calculate(in.get(), &p);
             else
