@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 constexpr int32_t basic_operand_value(char c)
 {
@@ -36,7 +37,7 @@ template <typename Listener>
 struct basic_conversion {
     Listener *listener;
     operator_stack ops;
-    std::string *postfix;
+    std::vector<char> *postfix;  // not a string: a byte put on it costs less
     reader *in;
     uint64_t back;  // how far before the reader's place the symbol being dealt with is
 };
@@ -82,7 +83,7 @@ basic_convert_symbol(basic_conversion<Listener> *conv, int c, bool first, bool *
         int32_t value = basic_operand_value(static_cast<char>(c));
         basic_action(conv, action_kind::operand_emitted, c, 0, value);
         listen(conv->listener, number_read<int32_t>{value, static_cast<char>(c), {}, 0, 0});
-        *conv->postfix += static_cast<char>(c);
+        conv->postfix->push_back(static_cast<char>(c));
         *want_operand = false;
     } else if (c == ')') {
         if (*want_operand)
@@ -117,7 +118,7 @@ void basic_fault(basic_conversion<Listener> *conv, uint64_t at, expression_end h
 // the next reader. `end_of_input` tells that the input ended the expression
 // where a '#' or a symbol would have.
 template <typename Listener>
-expression_end basic_read_and_convert(reader *in, Listener *listener, std::string *postfix,
+expression_end basic_read_and_convert(reader *in, Listener *listener, std::vector<char> *postfix,
                                       bool *end_of_input)
 {
     basic_conversion<Listener> conv{listener, {}, postfix, in, 1};
@@ -127,7 +128,7 @@ expression_end basic_read_and_convert(reader *in, Listener *listener, std::strin
     auto emit = [&conv](int32_t op) {
         basic_action(&conv, action_kind::operator_emitted, op, op);
         listen(conv.listener, operator_emitted{op});
-        *conv.postfix += static_cast<char>(op);
+        conv.postfix->push_back(static_cast<char>(op));
     };
     listen(listener, expression_started{reader_offset(in)});
     expression_end how = expression_end::result;
@@ -186,7 +187,7 @@ expression_end basic_read_and_convert(reader *in, Listener *listener, std::strin
 // The postfix form of a well-formed expression: digits and operators.
 // Stops at a division by zero.
 template <typename Listener>
-apply_result basic_evaluate(Listener *listener, const std::string &postfix, int32_t *result)
+apply_result basic_evaluate(Listener *listener, std::string_view postfix, int32_t *result)
 {
     link_stack<int32_t> operands;
     stack_init(&operands);
@@ -225,7 +226,7 @@ template <typename Listener>
 run_end basic_calculate(reader *in, Listener *listener)
 {
     listen(listener, calculation_started{});
-    std::string postfix;
+    std::vector<char> postfix;
     bool end_of_input = true;
     expression_end how = basic_read_and_convert(in, listener, &postfix, &end_of_input);
     reader_give_back(in);
@@ -234,7 +235,7 @@ run_end basic_calculate(reader *in, Listener *listener)
     listen(listener, conversion_ended{how, end_of_input});
     if (how == expression_end::result) {
         int32_t result;
-        apply_result r = basic_evaluate(listener, postfix, &result);
+        apply_result r = basic_evaluate(listener, {postfix.data(), postfix.size()}, &result);
         how = r == apply_result::done ? expression_end::result
             : r == apply_result::division_by_zero ? expression_end::division_by_zero
             : expression_end::incomplete;
