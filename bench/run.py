@@ -17,6 +17,7 @@ import argparse
 import hashlib
 import os
 import platform
+import shutil
 import statistics
 import subprocess
 import sys
@@ -46,6 +47,10 @@ def build(source, name):
 def export(rev):
     """The tree of a git revision, unpacked beside the work tree's build."""
     target = os.path.join(WORK, "baseline-source")
+    # Another revision's files would stay, and its objects would look newer
+    # than the files unpacked with their commit's times.
+    shutil.rmtree(target, ignore_errors=True)
+    shutil.rmtree(os.path.join(WORK, "baseline"), ignore_errors=True)
     archive = subprocess.run(["git", "-C", ROOT, "archive", rev], check=True,
                              capture_output=True).stdout
     with tarfile.open(fileobj=io.BytesIO(archive)) as tar:
