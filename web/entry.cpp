@@ -96,6 +96,27 @@ void session_start(web_session *session)
     session->sink = {keep_table, session};
 }
 
+// A run on the page: its session, and the reader and the writer it works
+// with, the writer collecting what is written for the page. On the heap,
+// as the buffers are too large for the page's stack.
+struct page_run {
+    web_session session;
+    reader in;
+    writer out;
+};
+
+// Reading `size` bytes at `input`, where it is not null.
+std::unique_ptr<page_run> page_run_start(const unsigned char *input, size_t size)
+{
+    auto run = std::make_unique<page_run>();
+    session_start(&run->session);
+    if (input != nullptr)
+        reader_init_memory(&run->in, input, size);
+    writer_init_memory(&run->out, &run->session.output);
+    run->session.out = &run->out;
+    return run;
+}
+
 // Shows what was written so far.
 void show_output(web_session *session)
 {
@@ -275,23 +296,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_practice_texts()
 // page keeps the text for its steps.
 extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t size)
 {
-    auto session = std::make_unique<web_session>();
-    session_start(session.get());
-    const text_set *texts = &session->texts;
-    auto in = std::make_unique<reader>();
-    auto out = std::make_unique<writer>();
-    reader_init_memory(in.get(), input, size);
-    writer_init_memory(out.get(), &session->output);
-    session->out = out.get();
-    return run_on_page(session.get(), [&] {
+    auto run = page_run_start(input, size);
+    const text_set *texts = &run->session.texts;
+    return run_on_page(&run->session, [&] {
         console_session lines;
-        session_init(&lines, out.get());
-        basic_echo echo{&lines, out.get(), texts};
+        session_init(&lines, &run->out);
+        basic_echo echo{&lines, &run->out, texts};
         diagnostics said;
-        diagnostics_start(&said, calculator_kind::basic, in.get(), out.get(),
-                          page_diagnostics(session.get()), texts, false);
+        diagnostics_start(&said, calculator_kind::basic, &run->in, &run->out,
+                          page_diagnostics(&run->session), texts, false);
         listener_pair<basic_echo, diagnostics> both{&echo, &said};
-        return basic_calculate(in.get(), &both);
+        return basic_calculate(&run->in, &both);
     });
 }
 
@@ -301,19 +316,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
 extern "C" EMSCRIPTEN_KEEPALIVE int web_steps(int calculator, const unsigned char *input,
                                               size_t size)
 {
-    auto session = std::make_unique<web_session>();
-    session_start(session.get());
-    auto in = std::make_unique<reader>();
-    auto out = std::make_unique<writer>();
-    reader_init_memory(in.get(), input, size);
-    writer_init_memory(out.get(), &session->output);
-    session->out = out.get();
-    return run_on_page(session.get(), [&] {
+    auto run = page_run_start(input, size);
+    return run_on_page(&run->session, [&] {
         bool basic = calculator == 'b';
         step_recorder steps;
         step_recorder_start(&steps, basic ? step_pass::conversion : step_pass::one_pass, basic,
-                            in.get(), &session->sink);
-        return basic ? basic_calculate(in.get(), &steps) : advanced_calculate(in.get(), &steps);
+                            &run->in, &run->session.sink);
+        return basic ? basic_calculate(&run->in, &steps) : advanced_calculate(&run->in, &steps);
     });
 }
 
@@ -323,34 +332,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_steps(int calculator, const unsigned cha
 // for the texts of the expressions it has finished (web_tables).
 extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
 {
-    auto session = std::make_unique<web_session>();
-    session_start(session.get());
+    auto run = page_run_start(nullptr, 0);
+    web_session *session = &run->session;
     const text_set *texts = &session->texts;
     // The prompt, which the page finds in the output, and the start of the
     // result line, which it shows as the answer.
     std::string_view result = text_get(texts, text_advanced_result);
     result.remove_prefix(1);  // its line feed
-    page_session(session.get(), (text_get(texts, text_prompt) + text_get(texts, text_label)).c_str(),
+    page_session(session, (text_get(texts, text_prompt) + text_get(texts, text_label)).c_str(),
                  std::string(result).c_str());
-    auto in = std::make_unique<reader>();
-    auto out = std::make_unique<writer>();
-    writer_init_memory(out.get(), &session->output);
-    session->out = out.get();
-    return run_on_page(session.get(), [&] {
+    return run_on_page(session, [&] {
         console_session lines;
-        session_init(&lines, out.get());
-        lines.context = session.get();
+        session_init(&lines, &run->out);
+        lines.context = session;
         session_use_source(&lines, &page_lines, true);
-        session_reader(&lines, in.get());
-        advanced_echo echo{&lines, out.get(), texts};
+        session_reader(&lines, &run->in);
+        advanced_echo echo{&lines, &run->out, texts};
         diagnostics said;
-        diagnostics_start(&said, calculator_kind::advanced, in.get(), out.get(),
-                          page_diagnostics(session.get()), texts, false);
+        diagnostics_start(&said, calculator_kind::advanced, &run->in, &run->out,
+                          page_diagnostics(session), texts, false);
         listener_pair<advanced_echo, diagnostics> told{&echo, &said};
-        expression_keeper keeper{in.get(), session.get(), {}};
+        expression_keeper keeper{&run->in, session, {}};
         listener_pair<listener_pair<advanced_echo, diagnostics>, expression_keeper> both{&told,
                                                                                         &keeper};
-        return advanced_calculate(in.get(), &both);
+        return advanced_calculate(&run->in, &both);
     });
 }
 
