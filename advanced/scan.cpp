@@ -10,14 +10,9 @@
 
 namespace {
 
-bool is_digit(int c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool is_hex_digit(int c)
 {
-    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return scan_is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 int to_lower(int c)
@@ -177,7 +172,7 @@ scan_result scan_general(reader *in, double *value, std::string *text)
     // Each byte that can go on the number is taken; the first that cannot
     // is left for the next read.
     for (; c != EOF; reader_skip(in), c = reader_peek(in)) {
-        if (is_digit(c) || (hex && !got_e && is_hex_digit(c))) {
+        if (scan_is_digit(c) || (hex && !got_e && is_hex_digit(c))) {
             got_digit = true;
         } else if (got_e && text->back() == exp_char && (c == '-' || c == '+')) {
         } else if (got_digit && !got_e && to_lower(c) == exp_char) {

@@ -51,8 +51,8 @@ inline int scan_char(reader *in)
 // digits, a point and digits, and no exponent) and read where it stands,
 // `point` is the place in `text` of its point, or of its end where it has
 // none; it is 0 otherwise.
-inline scan_result scan_real(reader *in, double *value, std::string *scratch, std::string_view *text,
-                             size_t *point = nullptr);
+inline scan_result scan_real(reader *in, double *value, std::string *scratch,
+                             std::string_view *text, size_t *point = nullptr);
 
 inline bool scan_is_digit(int c)
 {
@@ -143,8 +143,8 @@ inline size_t scan_decimal(const unsigned char *start, const unsigned char *end,
     return p - start;
 }
 
-inline scan_result scan_real(reader *in, double *value, std::string *scratch, std::string_view *text,
-                             size_t *point)
+inline scan_result scan_real(reader *in, double *value, std::string *scratch,
+                             std::string_view *text, size_t *point)
 {
     size_t unwanted;
     if (point == nullptr)
@@ -172,4 +172,3 @@ inline scan_result scan_real(reader *in, double *value, std::string *scratch, st
     *text = *scratch;
     return got;
 }
-
