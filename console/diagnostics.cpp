@@ -124,18 +124,14 @@ void diagnostics_start(diagnostics *d, calculator_kind calculator, reader *in, w
     d->sink = sink;
     d->texts = texts;
     d->show_line = show_line;
-    d->text.clear();
     d->text_at = 0;
     d->said.clear();
     reader_count_lines(in);
 }
 
-// A reader keeps text for one listener at a time: one that keeps it is
-// left to it, and its text is read the same way.
 void listen(diagnostics *d, const expression_started &event)
 {
-    if (d->in->kept == nullptr || d->in->kept == &d->text)
-        reader_keep(d->in, &d->text);
+    reader_keep(d->in);
     d->text_at = event.at;
 }
 

@@ -7,9 +7,8 @@
 // numbers, an operation whose 32-bit result wrapped around. Each comes
 // after the output it explains: the expression's message or result line.
 // A listener, as the echo is. The places come from the expression's text,
-// which the reader keeps (iobuf.h): for the diagnostics, unless another
-// listener keeps it already (the recorder of steps), and from the line
-// feeds the reader counts.
+// which the reader keeps (iobuf.h) once for every listener that asks for
+// it, and from the line feeds the reader counts.
 #pragma once
 
 #include "events.h"
@@ -39,8 +38,7 @@ struct diagnostics {
     diagnostic_sink sink;
     const text_set *texts;
     bool show_line;         // the line again with a mark, else the place in words
-    std::string text;       // the expression's text, when no other listener keeps it
-    uint64_t text_at;       // the place of its first byte
+    uint64_t text_at;       // the place of the expression's first byte
     std::string said;       // what is to be said when the expression has ended
 };
 

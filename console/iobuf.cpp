@@ -72,7 +72,8 @@ void reader_init_source(reader *r, byte_source source, int seekable_fd)
     r->dropped = false;
     r->before = 0;
     r->encoding = text_encoding::utf8;
-    r->kept = nullptr;
+    r->keeping = false;
+    r->kept.clear();
     r->kept_to = r->next;
     r->counting_lines = false;
     r->line_ends = 0;
@@ -94,22 +95,27 @@ void reader_init_memory(reader *r, const unsigned char *data, size_t size)
     r->end = data + size;
 }
 
-void reader_keep(reader *r, std::string *text)
+void reader_keep(reader *r)
 {
-    r->kept = text;
+    r->keeping = true;
+    r->kept.clear();
     r->kept_to = r->next;
-    if (text != nullptr)
-        text->clear();
+}
+
+void reader_stop_keeping(reader *r)
+{
+    r->keeping = false;
+    r->kept.clear();
 }
 
 std::string_view reader_kept(reader *r)
 {
-    if (r->kept == nullptr)
+    if (!r->keeping)
         return {};
-    r->kept->append(reinterpret_cast<const char *>(r->kept_to),
-                    static_cast<size_t>(r->next - r->kept_to));
+    r->kept.append(reinterpret_cast<const char *>(r->kept_to),
+                   static_cast<size_t>(r->next - r->kept_to));
     r->kept_to = r->next;
-    return *r->kept;
+    return r->kept;
 }
 
 void reader_count_lines(reader *r)
@@ -162,7 +168,7 @@ bool reader_fill(reader *r)
         r->ended = true;
         return false;
     }
-    if (r->kept != nullptr)
+    if (r->keeping)
         reader_kept(r);
     if (r->counting_lines)
         reader_line_ends(r);
@@ -205,7 +211,7 @@ size_t reader_take_char(reader *r, int lead, char *bytes)
 
 void reader_give_back(reader *r)
 {
-    if (r->kept != nullptr)
+    if (r->keeping)
         reader_kept(r);
     if (r->counting_lines)
         reader_line_ends(r);

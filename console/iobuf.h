@@ -101,7 +101,8 @@ struct reader {
     const unsigned char *start; // where the bytes of this fill begin
     uint64_t before;            // bytes of the fills before this one
     text_encoding encoding;     // of the text read, for reader_take_char
-    std::string *kept;          // the text taken since reader_keep, or null
+    bool keeping;               // since reader_keep
+    std::string kept;           // the text taken since then
     bool counting_lines;        // since reader_count_lines
     uint64_t line_ends;         // counted up to counted_to
     bool cr_counted;            // the last byte counted is a CR
@@ -137,12 +138,16 @@ inline uint64_t reader_offset(const reader *r)
     return r->before + static_cast<uint64_t>(r->next - r->start);
 }
 
-// Keeps in `text` every byte taken from now on (the place of its first byte
-// is reader_offset now), until reader_keep is called again or with null.
-// Costs nothing per byte: what a fill brought is copied when it is left.
-void reader_keep(reader *r, std::string *text);
+// Keeps every byte taken from now on (the place of its first byte is
+// reader_offset now), until reader_keep is called again or
+// reader_stop_keeping. The text is the reader's: each listener that wants
+// an expression's text asks for it as the expression starts, and all read
+// the one copy. Costs nothing per byte: what a fill brought is copied when
+// it is left.
+void reader_keep(reader *r);
+void reader_stop_keeping(reader *r);
 
-// The text kept so far, up to the last byte taken.
+// The text kept so far, up to the last byte taken; empty when none is kept.
 std::string_view reader_kept(reader *r);
 
 // Counts the line ends taken from now on; a fill counts what it leaves,

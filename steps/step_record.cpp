@@ -97,7 +97,7 @@ void finish(step_recorder *r, bool ended, expression_end how, double result, ste
 {
     step_record *record = &r->record;
     if (record->pass != step_pass::evaluation)
-        reader_keep(r->in, nullptr);
+        reader_stop_keeping(r->in);
     record->left_out = r->steps - record->rows.size() - (r->has_last ? 1 : 0);
     if (r->has_last)
         record->rows.push_back(std::move(r->last));
@@ -126,8 +126,8 @@ void finish(step_recorder *r, bool ended, expression_end how, double result, ste
 // come in, so that a fault shows the character it stopped at.
 void keep_text(step_recorder *r)
 {
-    reader_kept(r->in);
     std::string *text = &r->record.text;
+    *text = reader_kept(r->in);
     const unsigned char *next = r->in->next;
     auto inside = [text] { return !text->empty() && static_cast<unsigned char>(text->back()) >= 0x80; };
     for (int more = 0; more < 3 && inside() && next < r->in->end && *next >= 0x80; more++)
@@ -153,7 +153,7 @@ void listen(step_recorder *r, const expression_started &event)
 {
     new_record(r, r->first);
     r->start = event.at;
-    reader_keep(r->in, &r->record.text);
+    reader_keep(r->in);
 }
 
 void listen(step_recorder *r, const action_taken<int32_t> &event)
@@ -226,7 +226,7 @@ void listen(step_recorder *r, const expression_ended<int32_t> &event)
 void listen(step_recorder *r, const expression_ended<double> &event)
 {
     if (event.how == expression_end::dropped) {
-        reader_keep(r->in, nullptr);
+        reader_stop_keeping(r->in);
         new_record(r, r->first);
         return;
     }

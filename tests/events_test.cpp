@@ -107,7 +107,6 @@ TEST(Events, BasicCalculatorConvertsThenEvaluates)
 struct places {
     reader *in;
     uint64_t start;
-    std::string text;
     std::string seen;
     uint64_t last;  // the place last seen, plus one; 0 for none
 };
@@ -116,7 +115,7 @@ void listen(places *p, const expression_started &event)
 {
     p->start = event.at;
     EXPECT_EQ(event.at, reader_offset(p->in));
-    reader_keep(p->in, &p->text);
+    reader_keep(p->in);
 }
 
 template <typename T>
@@ -170,7 +169,7 @@ TEST(Events, EachSymbolIsToldWithItsPlaceInTheInput)
                                    std::strlen(c.input));
             else
                 reader_init_source(in.get(), {read_one, &source}, -1);
-            places p{in.get(), 0, {}, {}, 0};
+            places p{in.get(), 0, {}, 0};
             if (c.basic)
                 basic_calculate(in.get(), &p);
             else

@@ -161,19 +161,18 @@ const line_source page_lines = {read_page, false, nullptr};
 struct expression_keeper {
     reader *in;
     web_session *session;
-    std::string text;
 };
 
 void listen(expression_keeper *keeper, const expression_started &)
 {
-    reader_keep(keeper->in, &keeper->text);
+    reader_keep(keeper->in);
 }
 
 template <typename T>
 void listen(expression_keeper *keeper, const expression_ended<T> &)
 {
     keeper->session->expressions.emplace_back(reader_kept(keeper->in));
-    reader_keep(keeper->in, nullptr);
+    reader_stop_keeping(keeper->in);
 }
 
 // Hands the texts of the expressions finished so far to the page, and
@@ -352,7 +351,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
         diagnostics_start(&said, calculator_kind::advanced, &run->in, &run->out,
                           page_diagnostics(session), texts, false);
         listener_pair<advanced_echo, diagnostics> told{&echo, &said};
-        expression_keeper keeper{&run->in, session, {}};
+        expression_keeper keeper{&run->in, session};
         listener_pair<listener_pair<advanced_echo, diagnostics>, expression_keeper> both{&told,
                                                                                         &keeper};
         return advanced_calculate(&run->in, &both);
