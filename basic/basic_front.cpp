@@ -4,28 +4,13 @@
 
 #include "basic_calculator.h"
 #include "basic_echo.h"
-#include "diagnostics.h"
-#include "platform.h"
 #include "step_console.h"
-#include "step_record.h"
 
 int basic_run(reader *in, writer *out, console_session *session, const text_set *texts,
               const steps_wanted *wanted)
 {
     basic_echo echo{session, out, texts};
-    diagnostics said;
-    diagnostics_start(&said, calculator_kind::basic, in, out, diagnostics_to_stderr(out), texts,
-                      session_at_terminal(session) && platform_is_terminal(2));
-    listener_pair<basic_echo, diagnostics> told{&echo, &said};
-    if (wanted == nullptr)
-        return run_status(out, texts, basic_calculate(in, &told));
-    console_steps shown;
-    console_steps_start(&shown, wanted, out, texts);
-    step_sink sink = console_step_sink(&shown);
-    step_recorder steps;
-    step_recorder_start(&steps, step_pass::conversion, true, in, &sink);
-    listener_pair<listener_pair<basic_echo, diagnostics>, step_recorder> all{&told, &steps};
-    run_end how = basic_calculate(in, &all);
-    console_steps_end(&shown);
-    return run_status(out, texts, how);
+    auto calculate = [in](auto *listener) { return basic_calculate(in, listener); };
+    return console_run(&echo, calculate, {calculator_kind::basic, step_pass::conversion, true},
+                       in, out, session, texts, wanted);
 }

@@ -3,11 +3,15 @@
 // moment. Text tables follow the transcript after a blank line; tsv tables
 // go alone where they are asked to (standard output, the transcript then
 // on standard error); Markdown makes one document of the two, the
-// transcript in fenced blocks between the tables.
+// transcript in fenced blocks between the tables. And a calculator's run
+// at the console with all its listeners (console_run).
 #pragma once
 
+#include "diagnostics.h"
 #include "iobuf.h"
+#include "platform.h"
 #include "program.h"
+#include "session.h"
 #include "step_record.h"
 #include "texts.h"
 
@@ -29,3 +33,37 @@ step_sink console_step_sink(console_steps *steps);
 
 // Markdown: the transcript's last block closed. Nothing in other formats.
 void console_steps_end(console_steps *steps);
+
+// How a calculator's run at the console records its steps: from which pass
+// on, and whether in integers.
+struct console_steps_kind {
+    calculator_kind calculator;
+    step_pass first;
+    bool integers;
+};
+
+// A calculator's run at the console with its listeners: its `echo`, the
+// diagnostics on standard error, and the record of the steps when they are
+// `wanted`. `calculate(listener)` runs the calculator with a listener of
+// any type. Returns the exit status.
+template <typename Echo, typename Calculate>
+int console_run(Echo *echo, Calculate calculate, console_steps_kind kind, reader *in,
+                writer *out, console_session *session, const text_set *texts,
+                const steps_wanted *wanted)
+{
+    diagnostics said;
+    diagnostics_start(&said, kind.calculator, in, out, diagnostics_to_stderr(out), texts,
+                      session_at_terminal(session) && platform_is_terminal(2));
+    listener_pair<Echo, diagnostics> told{echo, &said};
+    if (wanted == nullptr)
+        return run_status(out, texts, calculate(&told));
+    console_steps shown;
+    console_steps_start(&shown, wanted, out, texts);
+    step_sink sink = console_step_sink(&shown);
+    step_recorder steps;
+    step_recorder_start(&steps, kind.first, kind.integers, in, &sink);
+    listener_pair<listener_pair<Echo, diagnostics>, step_recorder> all{&told, &steps};
+    run_end how = calculate(&all);
+    console_steps_end(&shown);
+    return run_status(out, texts, how);
+}
