@@ -11,6 +11,8 @@ import termios
 import time
 import unittest
 
+import transcript
+
 PROGRAM = sys.argv[1] if __name__ == "__main__" else None
 LABEL = "中缀表达式：    ->".encode()
 
@@ -56,13 +58,7 @@ class Terminal:
         os.write(self.master, keys)
 
     def wait_for_line_editor(self, timeout=10):
-        """A line editor reads key by key: it has turned canonical mode off.
-        Keys typed before that would reach the terminal's own line editing."""
-        end = time.monotonic() + timeout
-        while termios.tcgetattr(self.slave)[3] & termios.ICANON:
-            if time.monotonic() > end:
-                raise AssertionError("the terminal never left canonical mode")
-            time.sleep(0.01)
+        transcript.wait_for_line_editor(self.slave, timeout)
 
     def child(self):
         """The pid of the program that the shell started."""

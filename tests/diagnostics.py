@@ -217,12 +217,8 @@ class Screen:
                 time.sleep(0.3)
             os.write(self.master, line + (b"\r" if line != CTRL_D else b""))
 
-    def wait_for_line_editor(self, timeout=30):
-        end = time.monotonic() + timeout
-        while termios.tcgetattr(self.slave)[3] & termios.ICANON:
-            if time.monotonic() > end:
-                raise AssertionError("the terminal never left canonical mode")
-            time.sleep(0.01)
+    def wait_for_line_editor(self):
+        transcript.wait_for_line_editor(self.slave)
 
     def close(self):
         if self.process.poll() is None:

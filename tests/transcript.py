@@ -7,6 +7,8 @@ import shlex
 import shutil
 import subprocess
 import tempfile
+import termios
+import time
 
 # A command to run the programs under, such as a memory checker.
 WRAPPER = shlex.split(os.environ.get("MORVEL_WRAPPER", ""))
@@ -81,3 +83,14 @@ def to_gbk(text):
     """What iconv makes of a UTF-8 text."""
     return subprocess.run(["iconv", "-f", "UTF-8", "-t", "GBK"], input=text.encode(),
                           capture_output=True, check=True).stdout
+
+
+def wait_for_line_editor(terminal, timeout=30):
+    """A line editor reads key by key: it has turned canonical mode off on
+    `terminal`. Keys typed before that would reach the terminal's own line
+    editing."""
+    end = time.monotonic() + timeout
+    while termios.tcgetattr(terminal)[3] & termios.ICANON:
+        if time.monotonic() > end:
+            raise AssertionError("the terminal never left canonical mode")
+        time.sleep(0.01)
