@@ -135,6 +135,15 @@ def manual_sections(path):
     return sections
 
 
+def each_manual_page():
+    """Each manual page in each language: its path in the source, the
+    programs it is about, and its sections."""
+    for folder in MANUAL_DIRS:
+        for page, programs in MANUAL_PAGES.items():
+            path = os.path.join(folder, page)
+            yield path, programs, manual_sections(os.path.join(SOURCE, path))
+
+
 def troff_text(lines):
     """The text of troff lines much as the reader sees it: font macros' arguments
     joined, other requests dropped, font escapes gone, lines joined by \\c."""
@@ -243,52 +252,46 @@ class Readmes(unittest.TestCase):
 
 class ManualPages(unittest.TestCase):
     def test_each_page_names_the_options_that_the_usage_text_names(self):
-        for folder in MANUAL_DIRS:
-            for page, programs in MANUAL_PAGES.items():
-                path = os.path.join(folder, page)
-                sections = manual_sections(os.path.join(SOURCE, path))
-                synopsis_title = next(iter(SYNOPSIS & set(sections)), None)
-                options_title = next(iter(OPTIONS & set(sections)), None)
-                if not (synopsis_title and options_title):
-                    self.fail("\n%s: no section %s or %s" % (path, SYNOPSIS, OPTIONS))
-                synopsis, options = sections[synopsis_title], sections[options_title]
-                # Each option is the tag of a paragraph; "--" ends them.
-                tags = [line for line, before in zip(options[1:], options) if before == ".TP"]
-                listed = options_in(troff_text(tags)) - {"--"}
-                for program in programs:
-                    in_usage, in_list = usage_options(program)
-                    with self.subTest(page=path, program=program, section=synopsis_title):
-                        named = options_in(troff_text(synopsis_lines(synopsis, program)))
-                        if named != in_usage:
-                            self.fail("\n%s: the %s line of %s names %s; the usage line of "
-                                      "`%s --help` names %s%s"
-                                      % (path, synopsis_title, program, sorted(named), program,
-                                         sorted(in_usage), mismatch(named, in_usage)))
-                    with self.subTest(page=path, program=program, section=options_title):
-                        if listed != in_list:
-                            self.fail("\n%s: %s names %s; the option lines of `%s --help` "
-                                      "name %s%s" % (path, options_title, sorted(listed), program,
-                                                     sorted(in_list), mismatch(listed, in_list)))
+        for path, programs, sections in each_manual_page():
+            synopsis_title = next(iter(SYNOPSIS & set(sections)), None)
+            options_title = next(iter(OPTIONS & set(sections)), None)
+            if not (synopsis_title and options_title):
+                self.fail("\n%s: no section %s or %s" % (path, SYNOPSIS, OPTIONS))
+            synopsis, options = sections[synopsis_title], sections[options_title]
+            # Each option is the tag of a paragraph; "--" ends them.
+            tags = [line for line, before in zip(options[1:], options) if before == ".TP"]
+            listed = options_in(troff_text(tags)) - {"--"}
+            for program in programs:
+                in_usage, in_list = usage_options(program)
+                with self.subTest(page=path, program=program, section=synopsis_title):
+                    named = options_in(troff_text(synopsis_lines(synopsis, program)))
+                    if named != in_usage:
+                        self.fail("\n%s: the %s line of %s names %s; the usage line of "
+                                  "`%s --help` names %s%s"
+                                  % (path, synopsis_title, program, sorted(named), program,
+                                     sorted(in_usage), mismatch(named, in_usage)))
+                with self.subTest(page=path, program=program, section=options_title):
+                    if listed != in_list:
+                        self.fail("\n%s: %s names %s; the option lines of `%s --help` "
+                                  "name %s%s" % (path, options_title, sorted(listed), program,
+                                                 sorted(in_list), mismatch(listed, in_list)))
 
     def test_each_page_shows_what_goes_to_standard_error_as_the_program_says_it(self):
-        for folder in MANUAL_DIRS:
-            for page, programs in MANUAL_PAGES.items():
-                path = os.path.join(folder, page)
-                sections = manual_sections(os.path.join(SOURCE, path))
-                title = next(iter(DIAGNOSTICS & set(sections)), None)
-                with self.subTest(page=path):
-                    if title is None:
-                        self.fail("\n%s: no section %s" % (path, DIAGNOSTICS))
-                    blocks = example_blocks(sections[title])
-                    if not blocks:
-                        self.fail("\n%s: %s shows no example" % (path, title))
-                    for block in blocks:
-                        command, quoted = block[0].removeprefix("$ "), block[1:]
-                        printed = shell_output(command).rstrip("\n").split("\n")
-                        if quoted != printed:
-                            self.fail("\n%s: %s quotes `%s` otherwise than the program prints "
-                                      "it (- the quote, + the program):\n%s"
-                                      % (path, title, command, differences(quoted, printed)))
+        for path, _, sections in each_manual_page():
+            title = next(iter(DIAGNOSTICS & set(sections)), None)
+            with self.subTest(page=path):
+                if title is None:
+                    self.fail("\n%s: no section %s" % (path, DIAGNOSTICS))
+                blocks = example_blocks(sections[title])
+                if not blocks:
+                    self.fail("\n%s: %s shows no example" % (path, title))
+                for block in blocks:
+                    command, quoted = block[0].removeprefix("$ "), block[1:]
+                    printed = shell_output(command).rstrip("\n").split("\n")
+                    if quoted != printed:
+                        self.fail("\n%s: %s quotes `%s` otherwise than the program prints "
+                                  "it (- the quote, + the program):\n%s"
+                                  % (path, title, command, differences(quoted, printed)))
 
 
 def render(path, locale):
