@@ -155,12 +155,15 @@ std::string step_page_data(const step_record *record, const text_set *texts)
         std::string rest = step_input(record, row, texts);
         std::string current = step_current(record, row, texts);
         put_string(&json, rest.substr(std::min(rest.size(), current.size())));
-        // The sentence of the page's drawing: the table's words, numbered
-        // as the table numbers the row.
+        // The row's words, as its action cell says them, and the sentence
+        // of the page's drawing: those words, numbered as the table numbers
+        // the row.
+        std::string words = step_words(record, row, texts);
+        put_key(&json, "words");
+        put_string(&json, words);
         put_key(&json, "say");
         put_string(&json, text_fill(text_get(texts, text_words_step),
-                                    {std::to_string(row->number),
-                                     step_words(record, row, texts)}));
+                                    {std::to_string(row->number), words}));
         json += '}';
     }
     json += ']';

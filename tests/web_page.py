@@ -50,6 +50,9 @@ PRACTICE = [
      "读到结束符 =，栈中剩下的 * 要先出栈运算。"),
     ("2+3*(4-1)/2#", "2%2B3*(4-1)%2F2%23", 3, "operator_emitted",
      "* 的优先级高于栈顶的 +，所以 * 入栈，+ 留在栈中等待。"),
+    ("1+a=", "1%2Ba%3D", 2, "operand_pushed",
+     "这里算术式出了错，计算到此为止：第 3 个字符 a：本计算器不认识“a”：只能用数、+ - * /、"
+     "括号和结尾的 =。"),
 ]
 
 # The actions of their rows, as the textbook's tables have them.
@@ -64,6 +67,7 @@ PRACTICE_ACTIONS = {
                      "end_met"] +
                     ["operand_pushed"] * 4 + ["operator_evaluated"] * 2 +
                     ["operand_pushed"] + ["operator_evaluated"] * 2 + ["result_returned"],
+    "1+a=": ["operand_pushed", "operator_pushed", "fault"],
 }
 BUILD = os.path.dirname(os.path.abspath(SITE)) if SITE else None
 
@@ -849,7 +853,7 @@ class WebPage(unittest.TestCase):
         action asked for in turn with its row hidden; one wrong answer, told
         why in one sentence, then the right one; each row, once answered, is
         the console's; the score at the end counts the first-time answers."""
-        for (text, fragment, wrong_at, wrong, why), width in zip(PRACTICE, [900, 360]):
+        for (text, fragment, wrong_at, wrong, why), width in zip(PRACTICE, [900, 360, 360]):
             with self.subTest(text):
                 self.viewport(width, 740)
                 self.driver.get("about:blank")
@@ -861,6 +865,10 @@ class WebPage(unittest.TestCase):
                 console = flat_tables(console_tables(transcript.run(
                     program, stdin.encode(), args=["--steps"])[0].decode()))
                 rows = [row for table in console for row in table[2]]
+                # Each row's number and action, uncut, as tsv has them.
+                tsv = transcript.run(program, stdin.encode(), args=["--steps=tsv"])[0].decode()
+                said = [line.split("\t") for line in tsv.split("\n")]
+                said = [(cells[0], cells[-1]) for cells in said if cells[0].isdigit()]
                 kinds = PRACTICE_ACTIONS[text]
                 self.assertEqual(len(kinds), len(rows))
                 for at, (kind, row) in enumerate(zip(kinds, rows)):
@@ -882,6 +890,9 @@ class WebPage(unittest.TestCase):
                         self.assertIn([wrong, True], [[c[0], c[2]] for c in state["choices"]])
                         self.assertIn("choice", state["focused"])
                     self.answer(kind)
+                    # A right answer says the row's action.
+                    self.assertEqual(self.practice_state()["feedback"],
+                                     "对！第 %s 步：%s" % said[at])
                 state = self.practice_state()
                 self.assertEqual(state["shown"], rows)
                 self.assertEqual(state["score"], "练习完成：%d 步中，第一次就答对了 %d 步。"
