@@ -1,5 +1,6 @@
 #include "line_editor.h"
 
+#include "report.h"
 #include "texts.h"
 
 #ifdef MORVEL_HAVE_LIBEDIT

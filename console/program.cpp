@@ -2,6 +2,7 @@
 
 #include "line_editor.h"
 #include "platform.h"
+#include "report.h"
 #include "session.h"
 
 #include <algorithm>

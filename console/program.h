@@ -1,16 +1,13 @@
-// The console layer: everything between a calculator and the console or
-// terminal (byte I/O, the session and its line sources, platform calls,
-// encodings, the texts, the line editor, the tables of steps and their
-// sink). This header is the program shell around both calculators: the
-// texts in the console's encoding, the arguments, standard input and
-// output, and the exit status, which a run's end or read fault becomes in
-// one place (run_status), and memory that runs out in one catch
-// (program_main).
+// The program shell around both calculators: the texts in the console's
+// encoding, the arguments, standard input and output, and the exit status,
+// which a run's end or read fault becomes in one place (run_status), and
+// memory that runs out in one catch (program_main).
 #pragma once
 
 #include "events.h"
 #include "iobuf.h"
 #include "session.h"
+#include "steps_wanted.h"
 #include "texts.h"
 
 #include <string_view>
@@ -19,22 +16,6 @@
 // end, 1 for any other, and a fault is reported on standard error after
 // the output so far.
 int run_status(writer *out, const text_set *texts, run_end how);
-
-// The width of a text table's lines on a pipe or in a file.
-constexpr int step_line_width = 79;
-
-// How --steps shows the tables.
-enum class step_format { text, tsv, markdown };
-
-// What --steps asks for: the tables' format, where they go (with tsv,
-// standard output, while the transcript goes to standard error; else with
-// the transcript), and for text, the width of a line, asked before each
-// table (null: step_line_width).
-struct steps_wanted {
-    step_format format;
-    writer *out;
-    int (*line_width)();
-};
 
 // A calculator reading `in` and writing `out`, its prompts through
 // `session`, its tables of steps as `steps` asks when they are asked for

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "iobuf.h"
-#include "program.h"
 #include "step_record.h"
+#include "steps_wanted.h"
 #include "texts.h"
 
 #include <cstddef>

@@ -11,6 +11,7 @@
 #include "diagnostics.h"
 #include "iobuf.h"
 #include "program.h"
+#include "report.h"
 #include "session.h"
 #include "step_page.h"
 #include "step_record.h"

@@ -4,8 +4,9 @@
 
 namespace {
 
-// Written without memory to spare: see report_out_of_memory.
+// Written where no memory is left to take: it fits text_out_of_memory_room.
 constexpr char out_of_memory_utf8[] = "\n错误：内存不足\n";
+static_assert(sizeof out_of_memory_utf8 <= text_out_of_memory_room);
 
 const char *const utf8_texts[text_count] = {
     "\n结果为：",
@@ -191,37 +192,6 @@ std::string text_fill(const std::string &text, std::initializer_list<std::string
 const char *text_utf8(text_id id)
 {
     return utf8_texts[id];
-}
-
-int output_finish(writer *out, int status, const text_set *texts)
-{
-    if (writer_flush(out) || out->fault_told)
-        return status;
-    std::fputs(text_get(texts, text_write_failed).c_str(), stderr);
-    return 1;
-}
-
-int report_fault(writer *out, text_id id, const text_set *texts)
-{
-    // The message starts a line of its own: after the output's line, when
-    // that was left open, and with no empty line before it otherwise.
-    bool mid_line = writer_mid_line(out);
-    writer_line_ended(out);
-    if (mid_line)
-        std::fputc('\n', stderr);
-    std::fputs(text_get(texts, id).c_str(), stderr);
-    out->fault_told = true;
-    return 1;
-}
-
-int report_out_of_memory(writer *out, text_encoding encoding)
-{
-    if (out != nullptr)
-        writer_flush(out);
-    char message[sizeof out_of_memory_utf8];
-    size_t length = encode_text_into(out_of_memory_utf8, encoding, message);
-    std::fwrite(message, 1, length, stderr);
-    return 1;
 }
 
 void texts_load(text_set *texts, text_encoding encoding)

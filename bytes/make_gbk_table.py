@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Rewrites the GBK table in encoding.cpp from the characters that texts.cpp
-uses, with iconv as the authority. Run it after changing a text."""
+"""Rewrites the GBK table in encoding.cpp from the characters that
+words/texts.cpp uses, with iconv as the authority. Run it after changing a
+text."""
 
 import os
 import re
 import subprocess
 
 here = os.path.dirname(os.path.abspath(__file__))
-texts = open(os.path.join(here, "texts.cpp"), encoding="utf-8").read()
+texts = open(os.path.join(here, "..", "words", "texts.cpp"), encoding="utf-8").read()
 rows = []
 for c in sorted({c for c in texts if ord(c) > 0x7F}):
     gbk = subprocess.run(["iconv", "-f", "UTF-8", "-t", "GBK"], input=c.encode(),

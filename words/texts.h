@@ -3,7 +3,6 @@
 #pragma once
 
 #include "encoding.h"
-#include "iobuf.h"
 
 #include <initializer_list>
 #include <string>
@@ -154,6 +153,10 @@ struct full_width_pair {
 
 extern const full_width_pair full_width_marks[];
 
+// Room enough for text_out_of_memory in any encoding, which is written
+// where no memory is left to take.
+constexpr size_t text_out_of_memory_room = 64;
+
 // The texts as UTF-8, in the order of text_id.
 const char *text_utf8(text_id id);
 
@@ -167,20 +170,6 @@ struct text_set {
 // texts_load_steps loads them.
 void texts_load(text_set *texts, text_encoding encoding);
 void texts_load_steps(text_set *texts);
-
-// Flushes `out` and returns `status`, or 1 after saying on standard error
-// that the output could not be written, unless a fault was reported
-// before: a run tells its first fault only.
-int output_finish(writer *out, int status, const text_set *texts);
-
-// Flushes `out`, so that the two streams keep their order, then says on
-// standard error what went wrong, on a line of its own; returns 1.
-int report_fault(writer *out, text_id id, const text_set *texts);
-
-// Flushes `out`, if there is one, then says on standard error that memory
-// ran out; returns 1. Takes no memory, so the message comes out even when
-// the texts could not be loaded.
-int report_out_of_memory(writer *out, text_encoding encoding);
 
 // `text` with each "%s" replaced by the next of `values`.
 std::string text_fill(const std::string &text, std::initializer_list<std::string_view> values);
