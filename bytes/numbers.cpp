@@ -7,10 +7,32 @@
 #include <cstdio>
 #include <cstring>
 
+#if !__cpp_lib_to_chars
+#include "shortest_number.h"
+#endif
+
 void writer_put_int(writer *w, int32_t value)
 {
     char *end = w->buffer + sizeof w->buffer;
     w->used = std::to_chars(writer_room(w, 16), end, value).ptr - w->buffer;
+}
+
+std::string number_shortest(int32_t value)
+{
+    char text[16];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+std::string number_shortest(double value)
+{
+    if (std::isnan(value))
+        return "nan";
+#if __cpp_lib_to_chars
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+#else
+    return shortest_number_text(value);
+#endif
 }
 
 namespace {

@@ -7,10 +7,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 void writer_put_int(writer *w, int32_t value);
 void writer_put_real(writer *w, double value);
+
+// A number as the notes and the tables of steps show it, by one rule: the
+// shortest text that reads back as the same value (6, 2.5, -35, 1e+300,
+// 0.30000000000000004), and a NaN as "nan" whatever its sign bit, which
+// says nothing to a learner. The transcript keeps "%f".
+std::string number_shortest(int32_t value);
+std::string number_shortest(double value);
 
 // `value` as writer_put_real prints it, read from the text `written`,
 // plain digits with its point (or its end, where it has none) at `point`,

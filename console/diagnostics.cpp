@@ -1,5 +1,6 @@
 #include "diagnostics.h"
 
+#include "numbers.h"
 #include "platform.h"
 
 #include <algorithm>
@@ -20,25 +21,12 @@ bool is_blank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// A number as a learner reads it: a real one in at most 15 significant
-// digits, enough to tell which operation a note is about.
-std::string number_text(int32_t value)
-{
-    return std::to_string(value);
-}
-
-std::string number_text(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
-
-// A number as an operation shows it: a negative one in brackets.
+// A number as an operation shows it, as the tables do, but a negative one
+// in brackets.
 template <typename T>
 std::string operand_text(T value)
 {
-    std::string number = number_text(value);
+    std::string number = number_shortest(value);
     return number[0] == '-' ? "(" + number + ")" : number;
 }
 
@@ -181,7 +169,7 @@ void diagnostics_note_division(diagnostics *d, const operator_applied<double> &e
     std::string operation = operation_text(seen, event.op);
     d->said += std::isnan(seen.result)
         ? text_fill(text_get(d->texts, text_note_nan), {operation})
-        : text_fill(text_get(d->texts, text_note_infinity), {operation, number_text(seen.result)});
+        : text_fill(text_get(d->texts, text_note_infinity), {operation, number_shortest(seen.result)});
 }
 
 void listen(diagnostics *d, const conversion_ended &event)

@@ -1,13 +1,9 @@
 #include "step_words.h"
 
 #include "faults.h"
+#include "numbers.h"
 
 #include <algorithm>
-#include <charconv>
-
-#if !__cpp_lib_to_chars
-#include "shortest_number.h"
-#endif
 
 namespace {
 
@@ -123,26 +119,13 @@ std::string step_symbol(int c)
 
 std::string step_number(int32_t value)
 {
-    char text[16];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    return number_shortest(value);
 }
-
-#if __cpp_lib_to_chars
 
 std::string step_number(double value)
 {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    return number_shortest(value);
 }
-
-#else
-
-std::string step_number(double value)
-{
-    return shortest_number_text(value);
-}
-
-#endif
 
 std::string step_operand(const step_record *record, double value)
 {

@@ -317,7 +317,15 @@ ADVANCED_CASES = [
         "1     #                   =         第 1 个字符",
         "                                    =：“=”前面缺少运算数：这里应是一个数或 (。",
         "      算术式不完整")),
-    # numbers in their shortest form; the input as it was typed
+    # numbers in their shortest form, a not-a-number without its sign; the
+    # input as it was typed
+    (b"0/0=", adv.result(" 0.000000 0.000000 /", "-nan") + "\n\n" + ADVANCED_HEAD + lines(
+        "1     #                   0/0=      0 入运算数栈",
+        "2     #         0         /0=       / 入运算符栈",
+        "3     # /       0         0=        0 入运算数栈",
+        "4     # /       0 0       =         / 出栈，运算 0/0=nan",
+        "5     #         nan       =         返回结果 nan",
+        "      结果为：nan")),
     (b"-2.5e300*4e8-1e308/0.5=", adv.result(
         " -" + str(int(2.5e300)) + ".000000 400000000.000000 * " + str(int(1e308)) +
         ".000000 0.500000 / -", "-inf") + "\n\n" + lines(
