@@ -60,7 +60,7 @@ inline void listen(advanced_echo *echo, const expression_ended<double> &event)
         writer_put_char(echo->out, '\n');  // the next prompt on a fresh line
         break;
     default:
-        if (text_id id = end_texts_of(static_cast<int>(event.how)).advanced; id != text_count)
+        if (text_id id = end_texts_of(event.how).advanced; id != text_count)
             advanced_put_text(echo, id);
         break;
     }

@@ -41,7 +41,7 @@ inline void listen(basic_echo *echo, const operator_emitted &event)
 
 inline text_id basic_message(expression_end how)
 {
-    return end_texts_of(static_cast<int>(how)).basic;
+    return end_texts_of(how).basic;
 }
 
 // A malformed expression has its message in place of the result line.

@@ -61,7 +61,7 @@ void start_continuation(console_session *session)
 
 // The program is about to wait for input: what it printed is shown first.
 // What is left of a line read before is taken with no wait.
-ptrdiff_t read(void *context, void *buffer, size_t size)
+ptrdiff_t session_bytes(void *context, void *buffer, size_t size)
 {
     console_session *session = static_cast<console_session *>(context);
     if (!session->line.empty())
@@ -98,7 +98,7 @@ void session_use_source(console_session *session, const line_source *source, boo
 
 void session_reader(console_session *session, reader *in)
 {
-    reader_init_source(in, {read, session}, session->source == &fd_lines ? session->fd : -1);
+    reader_init_source(in, {session_bytes, session}, session->source == &fd_lines ? session->fd : -1);
 }
 
 void session_prompt(console_session *session, std::string_view prompt)

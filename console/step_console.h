@@ -51,19 +51,20 @@ int console_run(Echo *echo, Calculate calculate, console_steps_kind kind, reader
                 writer *out, console_session *session, const text_set *texts,
                 const steps_wanted *wanted)
 {
-    diagnostics said;
-    diagnostics_start(&said, kind.calculator, in, out, diagnostics_to_stderr(out), texts,
+    diagnostics notes;
+    diagnostics_start(&notes, kind.calculator, in, out, diagnostics_to_stderr(out), texts,
                       session_at_terminal(session) && platform_is_terminal(2));
-    listener_pair<Echo, diagnostics> told{echo, &said};
+    listener_pair<Echo, diagnostics> echo_and_notes{echo, &notes};
     if (wanted == nullptr)
-        return run_status(out, texts, calculate(&told));
-    console_steps shown;
-    console_steps_start(&shown, wanted, out, texts);
-    step_sink sink = console_step_sink(&shown);
+        return run_status(out, texts, calculate(&echo_and_notes));
+    console_steps tables;
+    console_steps_start(&tables, wanted, out, texts);
+    step_sink sink = console_step_sink(&tables);
     step_recorder steps;
     step_recorder_start(&steps, kind.first, kind.integers, in, &sink);
-    listener_pair<listener_pair<Echo, diagnostics>, step_recorder> all{&told, &steps};
-    run_end how = calculate(&all);
-    console_steps_end(&shown);
+    listener_pair<listener_pair<Echo, diagnostics>, step_recorder> with_steps{&echo_and_notes,
+                                                                              &steps};
+    run_end how = calculate(&with_steps);
+    console_steps_end(&tables);
     return run_status(out, texts, how);
 }

@@ -59,7 +59,7 @@ size_t show_character(std::string_view text, const text_set *texts, std::string 
 
 std::string end_words(const text_set *texts, expression_end how)
 {
-    return word(texts, end_texts_of(static_cast<int>(how)).steps);
+    return word(texts, end_texts_of(how).steps);
 }
 
 uint64_t place_of(std::string_view text, uint64_t at, text_encoding encoding)

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "encoding.h"
+#include "events.h"
 
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -127,9 +129,9 @@ struct end_texts {
     text_id basic, advanced, steps;
 };
 
-inline end_texts end_texts_of(int how)
+inline end_texts end_texts_of(expression_end how)
 {
-    // In the order of expression_end (core/events.h).
+    // In the order of expression_end.
     constexpr end_texts table[] = {
         {text_basic_result, text_advanced_result, text_steps_result},
         {text_division_by_zero, text_count, text_steps_division_by_zero},
@@ -140,7 +142,8 @@ inline end_texts end_texts_of(int how)
         {text_basic_incomplete, text_incomplete, text_steps_incomplete},
         {text_count, text_count, text_count},
     };
-    return table[how];
+    static_assert(std::size(table) == static_cast<size_t>(expression_end::dropped) + 1);
+    return table[static_cast<int>(how)];
 }
 
 
