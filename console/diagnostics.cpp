@@ -16,11 +16,6 @@ void put_stderr(void *out, std::string_view text)
     std::fflush(stderr);
 }
 
-bool is_blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 // A number as an operation shows it, as the tables do, but a negative one
 // in brackets.
 template <typename T>
@@ -62,45 +57,6 @@ void say(diagnostics *d)
 diagnostic_sink diagnostics_to_stderr(writer *out)
 {
     return {put_stderr, out, out->fd == 2 || platform_same_output(out->fd, 2)};
-}
-
-fault_place fault_locate(std::string_view text, std::string_view pending, uint64_t at,
-                         bool bad_number, text_encoding encoding)
-{
-    size_t pos = static_cast<size_t>(std::min<uint64_t>(at, text.size()));
-    // The input ended at the start of a line: the mark goes after the end
-    // of the line before, the last that was typed.
-    if (pos == text.size() && pos > 0 && text[pos - 1] == '\n' && pending.empty())
-        pos--;
-    size_t line_start = pos == 0 ? 0 : text.find_last_of("\r\n", pos - 1);
-    line_start = line_start == std::string_view::npos || pos == 0 ? 0 : line_start + 1;
-    fault_place place{1, 1, {}, 0, {}};
-    bool cr = false;
-    place.line += count_line_ends(text.substr(0, line_start), &cr);
-    for (size_t i = line_start; i < pos; i += text_char_at(text.substr(i), encoding).size)
-        place.column++;
-    std::string line(text.substr(line_start));
-    if (size_t end = line.find_first_of("\r\n"); end != std::string::npos)
-        line.resize(end);
-    else
-        line.append(pending.substr(0, pending.find_first_of("\r\n")));
-    while (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    for (char &c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    place.mark_column = text_width(std::string_view(line).substr(0, std::min(line.size(),
-                                                                             pos - line_start)),
-                                   encoding);
-    place.line_text = std::move(line);
-    if (pos < text.size() && text[pos] != '\n') {
-        std::string_view rest = text.substr(pos);
-        size_t size = text_char_at(rest, encoding).size;
-        if (bad_number)
-            size = std::find_if(rest.begin(), rest.end(), is_blank) - rest.begin();
-        place.symbol = rest.substr(0, size);
-    }
-    return place;
 }
 
 void diagnostics_start(diagnostics *d, calculator_kind calculator, reader *in, writer *out,

@@ -81,18 +81,3 @@ inline void listen(diagnostics *d, const operator_applied<double> &event)
 void listen(diagnostics *d, const conversion_ended &event);
 void listen(diagnostics *d, const expression_ended<int32_t> &event);
 void listen(diagnostics *d, const expression_ended<double> &event);
-
-// What a fault's diagnostic says, for a test or another front end: the
-// line and column (from 1, in characters) of the place `at` of `text`
-// (the place of its first byte is `text_at`), with the text after it that
-// is already read but not taken (`pending`) for the rest of its line.
-struct fault_place {
-    uint64_t line;
-    uint64_t column;
-    std::string line_text;  // the whole line, control characters as spaces
-    int mark_column;        // display columns before the symbol in line_text
-    std::string symbol;     // the whole character there (for a bad number, its text)
-};
-
-fault_place fault_locate(std::string_view text, std::string_view pending, uint64_t at,
-                         bool bad_number, text_encoding encoding);

@@ -62,29 +62,14 @@ std::string end_words(const text_set *texts, expression_end how)
     return word(texts, end_texts_of(how).steps);
 }
 
-uint64_t place_of(std::string_view text, uint64_t at, text_encoding encoding)
-{
-    uint64_t place = 1;
-    for (size_t i = 0; i < at && i < text.size(); place++) {
-        size_t size = character_size(text.substr(i), encoding);
-        i += size > 0 ? size : 1;
-    }
-    return place;
-}
-
 // A fault's row: where it is, what stands there, and why, in the sentence
 // the diagnostics have for it where the calculator said what it wanted.
 std::string fault_words(const step_record *record, const step_row *row, const text_set *texts)
 {
-    std::string_view text = record->text;
     uint64_t at = row->found_heard ? row->found.at : row->at;
-    std::string_view symbol;
-    if (at < text.size()) {
-        size_t size = row->found_heard && row->found.bad_number ? row->read
-                                                                : character_size(text.substr(at),
-                                                                                 texts->encoding);
-        symbol = text.substr(at, std::max<size_t>(size, 1));
-    }
+    fault_place place = fault_locate(record->text, {}, at,
+                                     row->found_heard && row->found.bad_number, texts->encoding);
+    std::string_view symbol = place.symbol;
     std::string why = end_words(texts, row->fault);
     if (row->found_heard) {
         calculator_kind calculator = record->pass == step_pass::one_pass
@@ -97,8 +82,7 @@ std::string fault_words(const step_record *record, const step_row *row, const te
         return text_fill(word(texts, text_words_fault_at_end), {why});
     std::string what;
     show_character(symbol, texts, &what);
-    return text_fill(word(texts, text_words_fault),
-                     {std::to_string(place_of(text, at, texts->encoding)), what, why});
+    return text_fill(word(texts, text_words_fault), {std::to_string(place.character), what, why});
 }
 
 }  // namespace
@@ -142,11 +126,6 @@ std::string step_operation(const step_record *record, const step_row *row)
         operation += step_operand(record, row->result);
     }
     return operation;
-}
-
-uint64_t step_place(const step_record *record, const step_row *row, text_encoding encoding)
-{
-    return place_of(record->text, row->found_heard ? row->found.at : row->at, encoding);
 }
 
 std::string step_text_shown(std::string_view text, const text_set *texts, size_t max,

@@ -70,6 +70,3 @@ std::string step_operands_cell(const step_record *record, const step_stack<doubl
 
 // The conversion's postfix form before the row, spaced.
 std::string step_postfix_cell(const step_record *record, const step_row *row);
-
-// The place of the row's symbol in the expression, in characters from 1.
-uint64_t step_place(const step_record *record, const step_row *row, text_encoding encoding);

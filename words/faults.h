@@ -10,6 +10,7 @@
 #include "events.h"
 #include "texts.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -49,3 +50,20 @@ std::string fault_why(calculator_kind calculator, fault_case fault, std::string_
 // The symbol as a learner should see it quoted: control characters and
 // bytes that make no character shown by their code.
 std::string fault_symbol_shown(std::string_view symbol, text_encoding encoding);
+
+// Where a fault is, as the diagnostics and the tables of steps both tell
+// it: the place `at` of an expression's `text`, with the text after it
+// that is already read but not taken (`pending`) for the rest of its line;
+// its line and column, and its place in the whole text, from 1 and in
+// characters, and the symbol that stands there.
+struct fault_place {
+    uint64_t line;
+    uint64_t column;
+    uint64_t character;     // in the whole text, line breaks counted as characters
+    std::string line_text;  // the whole line, control characters as spaces
+    int mark_column;        // display columns before the symbol in line_text
+    std::string symbol;     // the whole character there (for a bad number, its text)
+};
+
+fault_place fault_locate(std::string_view text, std::string_view pending, uint64_t at,
+                         bool bad_number, text_encoding encoding);
