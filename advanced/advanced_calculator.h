@@ -191,9 +191,12 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
 }
 
 // False when the input ends before the line does. The LF after a CR is
-// left: it is white space before the next expression.
+// left: it is white space before the next expression. What is discarded
+// belongs to no expression, and is not kept for one: a line of any length
+// may be dropped.
 inline bool advanced_discard_rest_of_line(reader *in)
 {
+    reader_stop_keeping(in);
     for (int c; (c = reader_get(in)) != EOF;)
         if (advanced_line_end(c))
             return true;

@@ -68,6 +68,20 @@ class Scale(unittest.TestCase):
                 # whole units, and maybe the start of one more
                 self.assertEqual(rest, (unit * (len(rest) // len(unit) + 1))[:len(rest)]
                                  if unit else "")
+    @unittest.skipIf("ASAN_OPTIONS" in os.environ or transcript.WRAPPER,
+                     "the memory checkers need the address space")
+    def test_the_rest_of_a_faulty_line_is_dropped_unkept(self):
+        # 64 MB dropped after a fault, in 16 MB of address space: with the
+        # tables or without, the next line is answered.
+        limit = 16 << 20
+        stdin = b"x" + b" " * (64 << 20) + b"\n1+2=\n"
+        for args in [[], ["--steps"]]:
+            with self.subTest(args=args):
+                out, status = transcript.run(
+                    ADVANCED, stdin, args=args,
+                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+                self.assertEqual(status, 0)
+                self.assertIn("->运算结果为：3.000000", out.decode())
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1])
