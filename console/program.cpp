@@ -191,7 +191,12 @@ int run_program(program_state *state, text_encoding encoding, int argc, char **a
         session_end(&state->session);
     }
     if (state->tables != nullptr) {
-        writer_flush(state->out.get());
+        // The transcript is on standard error: a message that the tables
+        // could not be written starts a line of its own under it.
+        writer *transcript = state->out.get();
+        if (!writer_flush(state->tables.get()) && writer_mid_line(transcript))
+            writer_put_char(transcript, '\n');
+        writer_flush(transcript);
         status = output_finish(state->tables.get(), status, &texts);
     }
     return output_finish(state->out.get(), status, &texts);

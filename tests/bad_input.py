@@ -116,6 +116,20 @@ class WriteFailure(unittest.TestCase):
                     err, status = transcript.run(program, stdin, stdout=full)
                 self.assertEqual((err.decode(), status), (self.MESSAGE, 1))
 
+    def test_message_after_the_transcript_on_a_line_of_its_own(self):
+        # tsv tables fail on standard output; the transcript, on standard
+        # error, ends with the result line left open
+        for program, stdin, last in [(BASIC, b"1+2#", "结果为：3"),
+                                     (ADVANCED, b"1+2=\n", "\n请正确输入算术式")]:
+            with self.subTest(program=program):
+                with open("/dev/full", "wb") as full:
+                    err, status = transcript.run(program, stdin, stdout=full,
+                                                 args=["--steps=tsv"])
+                err = err.decode()
+                self.assertEqual(status, 1)
+                self.assertIn(last, err)
+                self.assertTrue(err.endswith("\n" + self.MESSAGE), err[-80:])
+
     def test_message_in_gbk(self):
         with open("/dev/full", "wb") as full:
             err, status = transcript.run(BASIC, b"1#", locale=transcript.GBK_LOCALE, stdout=full)
