@@ -257,5 +257,10 @@ int program_main(int argc, char **argv, const char *program, text_id help, calcu
         if (state.tables != nullptr)
             writer_flush(state.tables.get());
         return report_out_of_memory(state.out.get(), encoding);
+    } catch (const steps_out_of_memory &) {
+        line_editor_close(state.session.editor);
+        if (state.tables != nullptr)
+            writer_flush(state.tables.get());
+        return report_out_of_memory(state.out.get(), encoding, text_steps_out_of_memory);
     }
 }

@@ -23,12 +23,12 @@ int report_fault(writer *out, text_id id, const text_set *texts)
     return 1;
 }
 
-int report_out_of_memory(writer *out, text_encoding encoding)
+int report_out_of_memory(writer *out, text_encoding encoding, text_id id)
 {
     if (out != nullptr)
         writer_flush(out);
     char message[text_out_of_memory_room];
-    size_t length = encode_text_into(text_utf8(text_out_of_memory), encoding, message);
+    size_t length = encode_text_into(text_utf8(id), encoding, message);
     std::fwrite(message, 1, length, stderr);
     return 1;
 }

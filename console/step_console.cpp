@@ -1,6 +1,9 @@
 #include "step_console.h"
 
+#include "report.h"
 #include "step_text.h"
+
+#include <new>
 
 namespace {
 
@@ -29,7 +32,7 @@ void open_block(console_steps *steps, std::string_view before)
     steps->fence_size = before.size() + sizeof fence - 1;
 }
 
-void write_table(void *context, step_record *record)
+void draw_table(void *context, step_record *record)
 {
     console_steps *steps = static_cast<console_steps *>(context);
     const steps_wanted *wanted = steps->wanted;
@@ -58,6 +61,17 @@ void write_table(void *context, step_record *record)
         step_table_write(out, &table, steps->texts, step_format::markdown, 0);
         open_block(steps, "\n");
         break;
+    }
+}
+
+// What is shown of a table needs memory of its own, after the result is
+// out: memory that runs out here is told as the table's.
+void write_table(void *context, step_record *record)
+{
+    try {
+        draw_table(context, record);
+    } catch (const std::bad_alloc &) {
+        throw steps_out_of_memory{};
     }
 }
 

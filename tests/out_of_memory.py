@@ -113,6 +113,26 @@ class OutOfMemory(unittest.TestCase):
                         if done.returncode == 1:
                             self.assertTrue(done.stderr.endswith(encode(MESSAGE)))
 
+    def test_while_a_table_is_drawn(self):
+        # After the result, memory that runs out for the table says so; the
+        # result stands, with status 1.
+        table_message = "\n错误：内存不足，无法列出步骤表格\n"
+        for name, typed, answer in CASES:
+            told = 0
+            for n in range(1, 1000):
+                with self.subTest(program=name, n=n):
+                    failing = Failing(n)
+                    done = subprocess.run([programs()[name], "--steps"], input=typed,
+                                          capture_output=True, env=failing.env, timeout=60)
+                    if failing.asker() is None:
+                        break
+                    self.assertIn(done.returncode, (0, 1))
+                    if done.returncode == 1 and answer.encode() in done.stdout:
+                        self.assertTrue(done.stderr.endswith(table_message.encode()),
+                                        done.stderr[-100:])
+                        told += 1
+            self.assertGreater(told, 0)
+
     def test_at_a_terminal_with_the_line_editor(self):
         crlf = lambda text: text.replace("\n", "\r\n").encode()
         for name, typed, answer in CASES:

@@ -4,9 +4,11 @@
 
 namespace {
 
-// Written where no memory is left to take: it fits text_out_of_memory_room.
+// Written where no memory is left to take: they fit text_out_of_memory_room.
 constexpr char out_of_memory_utf8[] = "\n错误：内存不足\n";
+constexpr char steps_out_of_memory_utf8[] = "\n错误：内存不足，无法列出步骤表格\n";
 static_assert(sizeof out_of_memory_utf8 <= text_out_of_memory_room);
+static_assert(sizeof steps_out_of_memory_utf8 <= text_out_of_memory_room);
 
 const char *const utf8_texts[text_count] = {
     "\n结果为：",
@@ -33,6 +35,7 @@ const char *const utf8_texts[text_count] = {
     "错误：无法写入标准输出\n",
     "错误：无法读取标准输入\n",
     out_of_memory_utf8,
+    steps_out_of_memory_utf8,
     "用法：",
     " [-h | --help | -V | --version | --steps[=格式]]\n"
     "\n从标准输入读入一个以 # 结尾的算术式，边转换边输出它的后缀表达式，\n"

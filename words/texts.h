@@ -30,6 +30,7 @@ enum text_id {
     text_write_failed,
     text_read_failed,
     text_out_of_memory,
+    text_steps_out_of_memory,  // while a table of steps is drawn, after the result
     text_usage,            // then the program's name and its help, from its options on
     text_basic_help,
     text_advanced_help,
@@ -156,8 +157,8 @@ struct full_width_pair {
 
 extern const full_width_pair full_width_marks[];
 
-// Room enough for text_out_of_memory in any encoding, which is written
-// where no memory is left to take.
+// Room enough for text_out_of_memory and text_steps_out_of_memory in any
+// encoding, which are written where no memory is left to take.
 constexpr size_t text_out_of_memory_room = 64;
 
 // The texts as UTF-8, in the order of text_id.
