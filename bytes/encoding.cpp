@@ -14,8 +14,10 @@ struct gbk_pair {
 
 // Every character above ASCII that the texts use, sorted by code point.
 const gbk_pair gbk_table[] = {
+    {0x00B7, 0xA1A4},  // ·
     {0x00D7, 0xA1C1},  // ×
     {0x00F7, 0xA1C2},  // ÷
+    {0x2014, 0xA1AA},  // —
     {0x201C, 0xA1B0},  // “
     {0x201D, 0xA1B1},  // ”
     {0x2026, 0xA1AD},  // …
@@ -42,6 +44,7 @@ const gbk_pair gbk_table[] = {
     {0x4E3B, 0xD6F7},  // 主
     {0x4E48, 0xC3B4},  // 么
     {0x4E4B, 0xD6AE},  // 之
+    {0x4E58, 0xB3CB},  // 乘
     {0x4E5F, 0xD2B2},  // 也
     {0x4E60, 0xCFB0},  // 习
     {0x4E66, 0xCAE9},  // 书

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""Rewrites the GBK table in encoding.cpp from the characters that
-words/texts.cpp uses, with iconv as the authority. Run it after changing a
-text."""
+"""Rewrites the GBK table in encoding.cpp from the characters that the
+words (words/texts.cpp, and words/faults.cpp's look-alikes) use, with iconv
+as the authority. Run it after changing a text."""
 
 import os
 import re
 import subprocess
 
 here = os.path.dirname(os.path.abspath(__file__))
-texts = open(os.path.join(here, "..", "words", "texts.cpp"), encoding="utf-8").read()
+texts = "".join(open(os.path.join(here, "..", "words", name), encoding="utf-8").read()
+                for name in ("texts.cpp", "faults.cpp"))
 rows = []
 for c in sorted({c for c in texts if ord(c) > 0x7F}):
     gbk = subprocess.run(["iconv", "-f", "UTF-8", "-t", "GBK"], input=c.encode(),

@@ -40,9 +40,9 @@ bool steps_format(std::string_view name, step_format *format)
     return false;
 }
 
-int usage_error(const text_set *texts, text_id id, const char *program, std::string_view argument)
+int usage_error(const text_set *texts, text_id id, std::initializer_list<std::string_view> values)
 {
-    std::string message = text_fill(text_get(texts, id), {program, argument, program});
+    std::string message = text_fill(text_get(texts, id), values);
     std::fputs(message.c_str(), stderr);
     return 2;
 }
@@ -60,7 +60,7 @@ int handle_arguments(int argc, char **argv, const char *program, text_id help,
             // The calculators take no operands.
             if (i + 1 == argc)
                 return -1;
-            return usage_error(texts, text_extra_operand, program, argv[i + 1]);
+            return usage_error(texts, text_extra_operand, {program, argv[i + 1], program});
         } else if (argument == "--help" || argument == "-h") {
             writer_put(out, usage(program, help, texts));
             return 0;
@@ -74,11 +74,16 @@ int handle_arguments(int argc, char **argv, const char *program, text_id help,
         } else if (argument.starts_with("--steps=")) {
             std::string_view name = argument.substr(8);
             if (!steps_format(name, format))
-                return usage_error(texts, text_unknown_steps_format, program, name);
+                return usage_error(texts, text_unknown_steps_format, {program, name, program});
             *steps = true;
             continue;
         }
-        return usage_error(texts, text_unrecognized_option, program, argument);
+        // A format given as a word of its own: how to give it.
+        step_format named;
+        if (i > 1 && std::string_view(argv[i - 1]) == "--steps" && steps_format(argument, &named))
+            return usage_error(texts, text_steps_format_apart,
+                               {program, argument, argument, program});
+        return usage_error(texts, text_unrecognized_option, {program, argument, program});
     }
     return -1;
 }

@@ -146,6 +146,15 @@ class Arguments(unittest.TestCase):
             with self.subTest(name=name, locale=transcript.GBK_LOCALE):
                 self.assertEqual(run(name, ["--steps=csv"], transcript.GBK_LOCALE),
                                  (b"", transcript.to_gbk(unknown_format(name, "csv")), 2))
+            # a format given as a word of its own is told how to give it;
+            # anywhere else it is any other wrong argument
+            for format in ["text", "tsv", "markdown"]:
+                with self.subTest(name=name, format=format):
+                    self.assertEqual(run(name, ["--steps", format]), (b"", (
+                        "%s：无法识别的选项 '%s'\n表格格式要用等号接在 --steps 后面，如 --steps=%s\n"
+                        "请尝试执行 '%s --help' 来获取更多信息。\n"
+                        % (name, format, format, name)).encode(), 2))
+            self.assertEqual(run(name, ["tsv"]), (b"", unrecognized(name, "tsv").encode(), 2))
             # "--" ends the options: what follows it is no option at all
             self.assertEqual(run(name, ["--", "--steps=tsv"]),
                              (b"", extra_operand(name, "--steps=tsv").encode(), 2))

@@ -23,15 +23,39 @@ char other_end_mark(calculator_kind calculator)
     return calculator == calculator_kind::basic ? '=' : '#';
 }
 
-// The half-width character for a full-width one, or 0.
-char half_width_of(uint32_t code_point)
+// The characters a Chinese input method types in place of the
+// calculators' own, what to type instead, and what they are.
+struct look_alike {
+    const char *typed;  // UTF-8
+    char half;
+    fault_kind kind;
+};
+
+constexpr look_alike look_alikes[] = {
+    {"（", '(', fault_kind::full_width}, {"）", ')', fault_kind::full_width},
+    {"＋", '+', fault_kind::full_width}, {"－", '-', fault_kind::full_width},
+    {"＊", '*', fault_kind::full_width}, {"／", '/', fault_kind::full_width},
+    {"＝", '=', fault_kind::full_width}, {"＃", '#', fault_kind::full_width},
+    {"．", '.', fault_kind::full_width},
+    {"０", '0', fault_kind::full_width}, {"１", '1', fault_kind::full_width},
+    {"２", '2', fault_kind::full_width}, {"３", '3', fault_kind::full_width},
+    {"４", '4', fault_kind::full_width}, {"５", '5', fault_kind::full_width},
+    {"６", '6', fault_kind::full_width}, {"７", '7', fault_kind::full_width},
+    {"８", '8', fault_kind::full_width}, {"９", '9', fault_kind::full_width},
+    {"×", '*', fault_kind::times_sign}, {"÷", '/', fault_kind::division_sign},
+    {"。", '.', fault_kind::punctuation}, {"·", '*', fault_kind::punctuation},
+    {"—", '-', fault_kind::punctuation},
+};
+
+// The look-alike that `code_point` is, or null.
+const look_alike *look_alike_of(uint32_t code_point)
 {
-    for (const full_width_pair *pair = full_width_marks; pair->full != nullptr; pair++) {
+    for (const look_alike &pair : look_alikes) {
         size_t size;
-        if (utf8_decode(pair->full, &size) == code_point)
-            return pair->half;
+        if (utf8_decode(pair.typed, &size) == code_point)
+            return &pair;
     }
-    return 0;
+    return nullptr;
 }
 
 bool is_digit(char c)
@@ -62,11 +86,12 @@ fault_case fault_classify(calculator_kind calculator, const fault_found &fault,
     char c = symbol[0];
     bool wants_operand = fault.want == fault_want::operand;
     if (static_cast<unsigned char>(c) >= 0x80) {
-        char half = half_width_of(text_code_point(symbol, encoding));
+        const look_alike *alike = look_alike_of(text_code_point(symbol, encoding));
+        char half = alike != nullptr ? alike->half : 0;
         if (half == other_end_mark(calculator))
             return {fault_kind::wrong_end_mark, half};
         if (half != 0 && known_here(calculator, half))
-            return {fault_kind::full_width, half};
+            return {alike->kind, half};
         return {fault_kind::unknown_symbol, 0};
     }
     if (c == other_end_mark(calculator))
@@ -118,6 +143,10 @@ std::string fault_why(calculator_kind calculator, fault_case fault, std::string_
     case fault_kind::second_digit: return fill(text_why_second_digit, {});
     case fault_kind::full_width:
         return fill(text_why_full_width, {shown, std::string(1, fault.half_width)});
+    case fault_kind::times_sign: return fill(text_why_times_sign, {});
+    case fault_kind::division_sign: return fill(text_why_division_sign, {});
+    case fault_kind::punctuation:
+        return fill(text_why_punctuation, {shown, std::string(1, fault.half_width)});
     case fault_kind::wrong_end_mark: return fill(text_why_end_mark, {mark, shown, mark});
     case fault_kind::operator_for_operand:
         return fill(text_why_operator_for_operand, {shown, operand});

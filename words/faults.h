@@ -18,8 +18,11 @@ enum class calculator_kind { basic, advanced };
 
 enum class fault_kind {
     second_digit,          // the basic calculator: a digit right after a digit
-    full_width,            // a full-width （ ） ＋ － × ÷ ＊ ／ or digit, where the
+    full_width,            // a full-width （ ） ＋ － ＊ ／ or digit, where the
                            // half-width one has a meaning
+    times_sign,            // ×, where '*' has a meaning
+    division_sign,         // ÷, where '/' has a meaning
+    punctuation,           // 。 · —, which a Chinese input method types for . * -
     wrong_end_mark,        // '#' in the advanced calculator, '=' in the basic one
     operator_for_operand,  // + - * / where an operand must come
     missing_operand,       // ')' or the end mark where an operand must come
@@ -33,7 +36,7 @@ enum class fault_kind {
 
 struct fault_case {
     fault_kind kind;
-    char half_width;  // for full_width: the character to type instead
+    char half_width;  // for a look-alike of the calculator's own: the character to type
 };
 
 // `symbol` is what the calculator read at the fault's place, in `encoding`:

@@ -37,6 +37,7 @@ enum text_id {
     text_unrecognized_option,  // "%s": the program's name, the argument, the name
     text_unknown_steps_format, // "%s": the program's name, the format, the name
     text_extra_operand,        // "%s": the program's name, the argument after "--", the name
+    text_steps_format_apart,   // "%s": the program's name, the format, the format, the name
     text_steps_conversion,   // the titles and headings of the tables of steps
     text_steps_evaluation,
     text_steps_step,
@@ -100,6 +101,9 @@ enum text_id {
     // "%s" as each says.
     text_why_second_digit,
     text_why_full_width,       // the character typed, the one to type
+    text_why_times_sign,
+    text_why_division_sign,
+    text_why_punctuation,      // the character typed, the one to type
     text_why_end_mark,         // the end mark here, the character typed, the end mark
     text_why_operator_for_operand,  // the operator, what an operand is here
     text_why_missing_operand,  // the symbol, what an operand is here
@@ -147,15 +151,6 @@ inline end_texts end_texts_of(expression_end how)
     return table[static_cast<int>(how)];
 }
 
-
-// The full-width characters a Chinese input method types in place of the
-// calculators' own, and what to type instead; ends with a null `full`.
-struct full_width_pair {
-    const char *full;  // UTF-8
-    char half;
-};
-
-extern const full_width_pair full_width_marks[];
 
 // Room enough for text_out_of_memory and text_steps_out_of_memory in any
 // encoding, which are written where no memory is left to take.
