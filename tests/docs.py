@@ -11,8 +11,10 @@ example that the program bears out.
 import difflib
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 SOURCE, BUILD = sys.argv[1:3] if __name__ == "__main__" else (None, None)
@@ -327,6 +329,32 @@ class ManualPagesRead(unittest.TestCase):
                 text, warnings = render(os.path.join(SOURCE, "man", "zh_CN", page), "C.UTF-8")
                 self.assertEqual(warnings, "")
                 self.assertIn("错误：内存不足", text)
+
+    def test_the_readmes_way_to_the_chinese_pages_works_from_the_c_locale(self):
+        # The command a README gives for the Chinese page in another
+        # locale, typed where LANG=C, with the pages installed as the
+        # package installs them: the Chinese text, and no troff warning.
+        with tempfile.TemporaryDirectory() as root:
+            for folder in ("man1", "zh_CN/man1"):
+                os.makedirs(os.path.join(root, folder))
+            for page in MANUAL_PAGES:
+                shutil.copy(os.path.join(SOURCE, "man", page), os.path.join(root, "man1", page))
+                shutil.copy(os.path.join(SOURCE, "man", "zh_CN", page),
+                            os.path.join(root, "zh_CN", "man1", page))
+            env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
+            env.update(LANG="C", MANPATH=root, MANWIDTH="80")
+            commands = 0
+            for path in READMES:
+                text = open(os.path.join(SOURCE, path), encoding="utf-8").read()
+                for command in re.findall(r"`((?:\w+=\S+ )*man -L zh_CN (?:morvel|morvel-advanced))`",
+                                          text):
+                    commands += 1
+                    with self.subTest(path=path, command=command):
+                        done = subprocess.run(command, shell=True, capture_output=True, env=env,
+                                              timeout=60)
+                        self.assertEqual(done.stderr.decode(errors="replace"), "")
+                        self.assertIn("用户命令", done.stdout.decode(errors="replace"))
+            self.assertGreater(commands, 0, "no README says how to read the Chinese pages")
 
 
 if __name__ == "__main__":
