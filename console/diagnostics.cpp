@@ -36,6 +36,10 @@ std::string operation_text(const applied<T> &seen, int op)
 // explained to no one: its own message says that it failed.
 void say(diagnostics *d)
 {
+    if (d->notes > diagnostics_notes_max)
+        d->said += text_fill(text_get(d->texts, text_note_rest),
+                             {std::to_string(d->notes - diagnostics_notes_max)});
+    d->notes = 0;
     if (d->said.empty())
         return;
     if (!writer_flush(d->out)) {
@@ -48,6 +52,12 @@ void say(diagnostics *d)
     }
     d->sink.put(d->sink.context, d->said);
     d->said.clear();
+}
+
+// Counts a note, and says whether it is one of those told.
+bool note_told(diagnostics *d)
+{
+    return ++d->notes <= diagnostics_notes_max;
 }
 
 }  // namespace
@@ -70,6 +80,7 @@ void diagnostics_start(diagnostics *d, calculator_kind calculator, reader *in, w
     d->show_line = show_line;
     d->text_at = 0;
     d->said.clear();
+    d->notes = 0;
     reader_count_lines(in);
 }
 
@@ -107,6 +118,8 @@ void listen(diagnostics *d, const fault_found &event)
 
 void diagnostics_note_no_quotient(diagnostics *d, const operator_applied<int32_t> &event)
 {
+    if (!note_told(d))
+        return;
     d->said += text_fill(text_get(d->texts, text_note_no_quotient),
                          {operation_text(event.seen, event.op)});
 }
@@ -114,6 +127,8 @@ void diagnostics_note_no_quotient(diagnostics *d, const operator_applied<int32_t
 void diagnostics_note_wrapped(diagnostics *d, const operator_applied<int32_t> &event,
                               int64_t exact)
 {
+    if (!note_told(d))
+        return;
     d->said += text_fill(text_get(d->texts, text_note_wrapped),
                          {operation_text(event.seen, event.op), std::to_string(exact),
                           std::to_string(event.seen.result)});
@@ -121,6 +136,8 @@ void diagnostics_note_wrapped(diagnostics *d, const operator_applied<int32_t> &e
 
 void diagnostics_note_division(diagnostics *d, const operator_applied<double> &event)
 {
+    if (!note_told(d))
+        return;
     const applied<double> &seen = event.seen;
     std::string operation = operation_text(seen, event.op);
     d->said += std::isnan(seen.result)

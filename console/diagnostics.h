@@ -40,7 +40,12 @@ struct diagnostics {
     bool show_line;         // the line again with a mark, else the place in words
     uint64_t text_at;       // the place of the expression's first byte
     std::string said;       // what is to be said when the expression has ended
+    uint64_t notes;         // the expression's notes so far, told or not
 };
+
+// An expression tells this many notes, then how many more there were: a
+// long one cannot flood standard error.
+constexpr uint64_t diagnostics_notes_max = 10;
 
 // `show_line` where a person typed the input and sees the diagnostics.
 void diagnostics_start(diagnostics *d, calculator_kind calculator, reader *in, writer *out,

@@ -99,6 +99,10 @@ NOTES = [
      "注意：1/0 的除数为零，结果为无穷大（inf）。\n"),
     (A, "0/0=\n", advanced(result(" 0.000000 0.000000 /", "-nan")),
      "注意：0/0 的除数为零，结果为非数（nan）。\n"),
+    # ten notes an expression, then how many more there were
+    (A, "1/0+" * 12 + "1=\n", advanced(result(
+        " 1.000000 0.000000 /" + " 1.000000 0.000000 / +" * 11 + " 1.000000 +", "inf")),
+     "注意：1/0 的除数为零，结果为无穷大（inf）。\n" * 10 + "注意：这个算术式还有 2 条注意，不再列出。\n"),
     # a number as the tables show it, which "%f" rounds on standard output
     (A, "0.30000000000000004/0=\n", advanced(result(" 0.300000 0.000000 /", "inf")),
      "注意：0.30000000000000004/0 的除数为零，结果为无穷大（inf）。\n"),
@@ -161,6 +165,13 @@ class OnAPipe(unittest.TestCase):
                                           env=transcript.environment(locale), timeout=60)
                     self.assertEqual((done.stdout, done.returncode, done.stderr),
                                      (out.encode(encoding), status, notes.encode(encoding)))
+
+    def test_a_million_notes_take_eleven_lines(self):
+        done = subprocess.run(transcript.WRAPPER + [program(B)], input=b"9*" * 1000000 + b"9#",
+                              capture_output=True, env=transcript.environment(), timeout=120)
+        lines = done.stderr.decode().splitlines()
+        self.assertEqual(len(lines), 11)
+        self.assertRegex(lines[-1], r"^注意：这个算术式还有 \d{6} 条注意，不再列出。$")
 
     def test_a_control_character_is_named_by_its_code(self):
         done = subprocess.run(transcript.WRAPPER + [BASIC], input=b"1+\x01#", capture_output=True,

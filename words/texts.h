@@ -124,6 +124,7 @@ enum text_id {
     text_note_nan,             // the operation
     text_note_wrapped,         // the operation, its exact value, the value it wrapped to
     text_note_no_quotient,     // the operation: the basic calculator's division by zero
+    text_note_rest,            // how many notes of the expression were not told
     text_count
 };
 
