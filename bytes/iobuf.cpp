@@ -102,12 +102,6 @@ void reader_keep(reader *r)
     r->kept_to = r->next;
 }
 
-void reader_stop_keeping(reader *r)
-{
-    r->keeping = false;
-    r->kept.clear();
-}
-
 std::string_view reader_kept(reader *r)
 {
     if (!r->keeping)

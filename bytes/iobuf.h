@@ -145,7 +145,14 @@ inline uint64_t reader_offset(const reader *r)
 // the one copy. Costs nothing per byte: what a fill brought is copied when
 // it is left.
 void reader_keep(reader *r);
-void reader_stop_keeping(reader *r);
+
+// Inline, as a calculator stops keeping before it discards the rest of
+// each line.
+inline void reader_stop_keeping(reader *r)
+{
+    r->keeping = false;
+    r->kept.clear();
+}
 
 // The text kept so far, up to the last byte taken; empty when none is kept.
 std::string_view reader_kept(reader *r);

@@ -34,14 +34,12 @@ std::string operation_text(const applied<T> &seen, int op)
 // Says what was to be said, once the output it explains is out: on a new
 // line where the two share lines. Output that could not be written is
 // explained to no one: its own message says that it failed.
-void say(diagnostics *d)
+[[gnu::noinline]] void say_now(diagnostics *d)
 {
     if (d->notes > diagnostics_notes_max)
         d->said += text_fill(text_get(d->texts, text_note_rest),
                              {std::to_string(d->notes - diagnostics_notes_max)});
     d->notes = 0;
-    if (d->said.empty())
-        return;
     if (!writer_flush(d->out)) {
         d->said.clear();
         return;
@@ -52,6 +50,14 @@ void say(diagnostics *d)
     }
     d->sink.put(d->sink.context, d->said);
     d->said.clear();
+}
+
+// Inline, as it comes for every expression, which mostly has nothing to
+// say.
+inline void say(diagnostics *d)
+{
+    if (!d->said.empty())
+        say_now(d);
 }
 
 // Counts a note, and says whether it is one of those told.
