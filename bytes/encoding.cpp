@@ -458,6 +458,8 @@ bool gb18030_digit(unsigned char c)
 text_unit gbk_unit_at(std::string_view text)
 {
     unsigned char lead = byte_at(text, 0);
+    if (lead == 0x80)
+        return {1, true, false};  // the euro sign, as iconv's GBK (CP936's) has it
     if (!gbk_lead(lead))
         return {1, false, false};
     if (text.size() == 1)

@@ -30,11 +30,12 @@ uint32_t utf8_decode(std::string_view text, size_t *size);
 // The one reading of characters, for everything that reads one: what
 // starts `text` (not empty) in `encoding`. A character (`valid`): an ASCII
 // byte; in UTF-8 a shortest form of a code point up to U+10FFFF that is no
-// surrogate; in GBK a double-byte pair that GBK has. Anything else is not a
-// character: one byte, or in GBK GB18030's four-byte form, which GBK does
-// not have. `cut` tells that the end of `text` came while more bytes could
-// still have made a character (or a four-byte form): a reader that can read
-// on should, before it believes the answer.
+// surrogate; in GBK 0x80 (the euro sign) or a double-byte pair that GBK
+// has. Anything else is not a character: one byte, or in GBK GB18030's
+// four-byte form, which GBK does not have. `cut` tells that the end of
+// `text` came while more bytes could still have made a character (or a
+// four-byte form): a reader that can read on should, before it believes
+// the answer.
 struct text_unit {
     size_t size;
     bool valid;
