@@ -79,14 +79,13 @@ template <typename Listener, typename Emit>
     return advanced_end(calc, "=", at, expression_end::result, result);
 }
 
-// The symbol that starts with `lead`, just taken, its first byte in
-// `*byte`: a character of several bytes, or a run of bytes that make none,
-// is taken whole.
+// The symbol that starts with `lead`, just taken, and kept in `*byte`: a
+// character of several bytes, or a run of bytes that make none, is taken
+// whole.
 template <typename Listener>
 inline std::string_view advanced_take_symbol(advanced_calculator<Listener> *calc, int lead,
-                                             char *byte)
+                                             const char *byte)
 {
-    *byte = static_cast<char>(lead);
     if (lead < 0x80)
         return {byte, 1};
     reader_take_char(calc->in, lead, &calc->symbol);
@@ -151,8 +150,9 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
             } else {
                 // No number stands here: the character is one that needs an
                 // operand before it, or a '('.
-                char c;
-                std::string_view read = advanced_take_symbol(calc, scan_char(calc->in), &c);
+                int lead = scan_char(calc->in);
+                const char c = static_cast<char>(lead);
+                std::string_view read = advanced_take_symbol(calc, lead, &c);
                 if (c == ')' && first)
                     return advanced_end(calc, read, at, expression_end::unmatched_close);
                 if (c == '=')
@@ -169,7 +169,7 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
         if (got == EOF)
             return false;
         at = reader_offset(calc->in) - 1;
-        char c;
+        const char c = static_cast<char>(got);
         std::string_view read = advanced_take_symbol(calc, got, &c);
         switch (c) {
         case ')':
