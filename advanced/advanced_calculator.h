@@ -23,6 +23,7 @@ struct advanced_calculator {
     operator_stack ops;
     link_stack<double> operands;
     std::string number_text;  // scratch for reading numbers
+    std::string symbol;       // scratch for a symbol of several bytes
     bool unfinished;          // the input ended inside an expression
     bool line_ended;          // the expression's last read took its line's end
     open_groups groups;       // of this expression
@@ -78,12 +79,17 @@ template <typename Listener, typename Emit>
     return advanced_end(calc, "=", at, expression_end::result, result);
 }
 
-// The symbol that starts with `lead`, just taken: a character of several
-// bytes is taken whole.
-inline size_t advanced_take_symbol(reader *in, int lead, char *bytes)
+// The symbol that starts with `lead`, just taken, and kept in `*byte`: a
+// character of several bytes, or a run of bytes that make none, is taken
+// whole.
+template <typename Listener>
+inline std::string_view advanced_take_symbol(advanced_calculator<Listener> *calc, int lead,
+                                             const char *byte)
 {
-    bytes[0] = static_cast<char>(lead);
-    return lead >= 0x80 ? reader_take_char(in, lead, bytes) : 1;
+    if (lead < 0x80)
+        return {byte, 1};
+    reader_take_char(calc->in, lead, &calc->symbol);
+    return calc->symbol;
 }
 
 // Reads and evaluates one expression, up to its result or a fault in it.
@@ -144,10 +150,9 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
             } else {
                 // No number stands here: the character is one that needs an
                 // operand before it, or a '('.
-                char bytes[4];
-                size_t size = advanced_take_symbol(calc->in, scan_char(calc->in), bytes);
-                char c = bytes[0];
-                std::string_view read(bytes, size);
+                int lead = scan_char(calc->in);
+                const char c = static_cast<char>(lead);
+                std::string_view read = advanced_take_symbol(calc, lead, &c);
                 if (c == ')' && first)
                     return advanced_end(calc, read, at, expression_end::unmatched_close);
                 if (c == '=')
@@ -164,10 +169,8 @@ bool advanced_expression(advanced_calculator<Listener> *calc)
         if (got == EOF)
             return false;
         at = reader_offset(calc->in) - 1;
-        char bytes[4];
-        size_t size = advanced_take_symbol(calc->in, got, bytes);
-        char c = bytes[0];
-        std::string_view read(bytes, size);
+        const char c = static_cast<char>(got);
+        std::string_view read = advanced_take_symbol(calc, got, &c);
         switch (c) {
         case ')':
             if (!convert_close(&calc->ops, emit))
@@ -234,7 +237,7 @@ bool advanced_answer(advanced_calculator<Listener> *calc)
 template <typename Listener>
 run_end advanced_calculate(reader *in, Listener *listener)
 {
-    advanced_calculator<Listener> calc{in, listener, {}, {}, {}, false, false, {0, 0}};
+    advanced_calculator<Listener> calc{in, listener, {}, {}, {}, {}, false, false, {0, 0}};
     stack_init(&calc.ops);
     stack_init(&calc.operands);
     stack_releaser<int32_t> release_ops{&calc.ops};

@@ -148,17 +148,16 @@ expression_end basic_read_and_convert(reader *in, Listener *listener, std::vecto
                 groups_close(&groups);
         } else {
             const uint64_t at = basic_at(&conv);  // before the rest of the character is taken
-            char symbol[4] = {static_cast<char>(c)};
-            size_t size = 1;
+            std::string symbol(1, static_cast<char>(c));
             if (c >= 0x80)
-                size = reader_take_char(in, c, symbol);
+                reader_take_char(in, c, &symbol);
             expression_end fault = how == expression_end::unmatched_parenthesis
                 ? expression_end::unmatched_close : how;
             fault_want want = wanted_operand ? fault_want::operand
                             : after_digit    ? fault_want::operator_after_number
                                              : fault_want::operator_after_close;
             listen(listener, fault_found{fault, at, want, false, false});
-            basic_fault(&conv, at, how, {symbol, size});
+            basic_fault(&conv, at, how, symbol);
         }
         after_digit = basic_is_digit(c);
     }

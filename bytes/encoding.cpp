@@ -1,5 +1,7 @@
 #include "encoding.h"
 
+#include "gbk_pairs.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -400,26 +402,124 @@ bool is_wide(uint32_t cp)
 
 }  // namespace
 
+namespace {
+
+// A UTF-8 character's size by its first byte, and the range its second
+// byte must be in: no overlong form, no surrogate, nothing above U+10FFFF.
+struct utf8_lead {
+    unsigned size;  // 0: the byte starts no character
+    unsigned low, high;
+};
+
+utf8_lead utf8_lead_of(unsigned char lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return {2, 0x80, 0xBF};
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return {3, lead == 0xE0 ? 0xA0u : 0x80u, lead == 0xED ? 0x9Fu : 0xBFu};
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return {4, lead == 0xF0 ? 0x90u : 0x80u, lead == 0xF4 ? 0x8Fu : 0xBFu};
+    return {0, 0, 0};
+}
+
+unsigned char byte_at(std::string_view text, size_t i)
+{
+    return static_cast<unsigned char>(text[i]);
+}
+
+text_unit utf8_unit_at(std::string_view text)
+{
+    utf8_lead lead = utf8_lead_of(byte_at(text, 0));
+    if (lead.size == 0)
+        return {1, false, false};
+    for (size_t i = 1; i < lead.size; i++) {
+        if (i == text.size())
+            return {1, false, true};
+        unsigned c = byte_at(text, i);
+        if (i == 1 ? c < lead.low || c > lead.high : (c & 0xC0) != 0x80)
+            return {1, false, false};
+    }
+    return {lead.size, true, false};
+}
+
+bool gbk_lead(unsigned char c)
+{
+    return c >= gbk_pairs_first_lead && c <= gbk_pairs_last_lead;
+}
+
+bool gbk_has_pair(unsigned char lead, unsigned char trail)
+{
+    if (trail < gbk_pairs_first_trail || trail > gbk_pairs_last_trail)
+        return false;
+    unsigned bit = trail - gbk_pairs_first_trail;
+    return gbk_pairs[lead - gbk_pairs_first_lead][bit >> 3] >> (bit & 7) & 1;
+}
+
+bool gb18030_digit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+text_unit gbk_unit_at(std::string_view text)
+{
+    unsigned char lead = byte_at(text, 0);
+    if (lead == 0x80)
+        return {1, true, false};  // the euro sign, as iconv's GBK (CP936's) has it
+    if (!gbk_lead(lead))
+        return {1, false, false};
+    if (text.size() == 1)
+        return {1, false, true};
+    if (gbk_has_pair(lead, byte_at(text, 1)))
+        return {2, true, false};
+    // GB18030's four bytes: a lead, a digit, a lead, a digit.
+    for (size_t i = 1; i < 4; i++) {
+        if (i == text.size())
+            return {1, false, true};
+        if (i % 2 == 1 ? !gb18030_digit(byte_at(text, i)) : !gbk_lead(byte_at(text, i)))
+            return {1, false, false};
+    }
+    return {4, false, false};
+}
+
+}  // namespace
+
+text_unit text_unit_at(std::string_view text, text_encoding encoding)
+{
+    if (byte_at(text, 0) < 0x80)
+        return {1, true, false};
+    return encoding == text_encoding::gbk ? gbk_unit_at(text) : utf8_unit_at(text);
+}
+
+// A run of what is no character goes on up to the next character or the
+// end of `text`: cut bytes, stray bytes and forms the encoding lacks that
+// stand together are one symbol, as a user sees one thing gone wrong there.
 text_char text_char_at(std::string_view text, text_encoding encoding)
 {
-    if (encoding == text_encoding::gbk) {
-        size_t size = static_cast<unsigned char>(text[0]) >= 0x81 ? std::min<size_t>(2, text.size())
-                                                                  : 1;
-        return {size, static_cast<int>(size)};
+    text_unit unit = text_unit_at(text, encoding);
+    if (unit.valid) {
+        if (unit.size == 1)
+            return {1, 1, true};
+        if (encoding == text_encoding::gbk)
+            return {2, 2, true};
+        size_t size;
+        return {unit.size, is_wide(utf8_decode(text, &size)) ? 2 : 1, true};
     }
-    size_t size;
-    uint32_t cp = utf8_decode(text, &size);
-    return {size, size > 1 && is_wide(cp) ? 2 : 1};
+    size_t size = unit.size;
+    while (size < text.size() && !(unit = text_unit_at(text.substr(size), encoding)).valid)
+        size += unit.size;
+    return {size, static_cast<int>(size), false};
 }
 
 uint32_t text_code_point(std::string_view text, text_encoding encoding)
 {
+    text_char ch = text_char_at(text, encoding);
+    if (!ch.valid)
+        return 0;
+    if (ch.size == 1)
+        return static_cast<unsigned char>(text[0]);
     size_t size;
     if (encoding == text_encoding::utf8)
         return utf8_decode(text, &size);
-    size = text_char_at(text, encoding).size;
-    if (size == 1)
-        return static_cast<unsigned char>(text[0]);
     // Few characters, looked up only when a fault is explained.
     uint16_t gbk = static_cast<uint16_t>(static_cast<unsigned char>(text[0]) << 8 |
                                          static_cast<unsigned char>(text[1]));

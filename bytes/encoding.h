@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,24 +23,44 @@ text_encoding console_encoding();
 bool gbk_from_code_point(uint32_t code_point, uint16_t *gbk);
 
 // The code point that starts the UTF-8 `text` (not empty), and in `*size`
-// its bytes; a sequence cut short by the end of `text` is decoded as far as
-// it goes, and a byte that starts none is a character of its own.
+// its bytes: for a character text_char_at finds valid, such as those of
+// our own texts; other bytes are decoded as far as they go.
 uint32_t utf8_decode(std::string_view text, size_t *size);
 
-// The character that starts `text` (not empty) in `encoding`: its bytes,
-// and the columns a terminal gives it. A GBK console gives every
-// double-byte character two columns; a UTF-8 terminal gives two to the wide
-// characters of East Asian scripts alone.
+// The one reading of characters, for everything that reads one: what
+// starts `text` (not empty) in `encoding`. A character (`valid`): an ASCII
+// byte; in UTF-8 a shortest form of a code point up to U+10FFFF that is no
+// surrogate; in GBK 0x80 (the euro sign) or a double-byte pair that GBK
+// has. Anything else is not a character: one byte, or in GBK GB18030's
+// four-byte form, which GBK does not have. `cut` tells that the end of
+// `text` came while more bytes could still have made a character (or a
+// four-byte form): a reader that can read on should, before it believes
+// the answer.
+struct text_unit {
+    size_t size;
+    bool valid;
+    bool cut;
+};
+
+text_unit text_unit_at(std::string_view text, text_encoding encoding);
+
+// The symbol that starts `text` (not empty) in `encoding`: a character, or
+// else the longest run of units (text_unit_at) none of which is one, so that
+// the run is shown as one symbol of escapes; its bytes, and the columns a
+// terminal gives it. A GBK console gives every double-byte character two
+// columns; a UTF-8 terminal gives two to the wide characters of East Asian
+// scripts alone; a byte that is no character gets one.
 struct text_char {
     size_t size;
     int width;
+    bool valid;
 };
 
 text_char text_char_at(std::string_view text, text_encoding encoding);
 
 // The code point of the character that starts `text`, as text_char_at
 // takes it; for a GBK character, only those the texts use are known, and
-// any other is 0.
+// any other is 0, as for bytes that make no character.
 uint32_t text_code_point(std::string_view text, text_encoding encoding);
 
 // The columns `text` takes at a terminal.

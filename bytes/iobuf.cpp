@@ -180,27 +180,79 @@ bool reader_fill(reader *r)
     return !r->ended;
 }
 
-size_t reader_take_char(reader *r, int lead, char *bytes)
+namespace {
+
+// Reads on until `wanted` bytes not yet taken are in the buffer; those are
+// moved to its start, so that what a symbol still needs to be told apart
+// is not lost. False when the input ends first.
+bool reader_look_ahead(reader *r, size_t wanted)
 {
-    size_t size = 1, wanted = 0;
-    int low = 0x80, high = 0xBF;  // what may follow
-    if (r->encoding == text_encoding::gbk) {
-        if (lead >= 0x81 && lead <= 0xFE) {
-            wanted = 1;
-            low = 0x40;
-            high = 0xFE;
+    while (static_cast<size_t>(r->end - r->next) < wanted) {
+        if (r->ended || r->dropped || r->source.read == nullptr)
+            return false;
+        if (r->keeping)
+            reader_kept(r);
+        if (r->counting_lines)
+            reader_line_ends(r);
+        size_t left = static_cast<size_t>(r->end - r->next);
+        r->before += static_cast<uint64_t>(r->next - r->start);
+        std::memmove(r->buffer, r->next, left);
+        r->next = r->start = r->kept_to = r->counted_to = r->buffer;
+        r->end = r->buffer + left;
+        ptrdiff_t got = r->source.read(r->source.context, r->buffer + left,
+                                       sizeof r->buffer - left);
+        if (got == line_dropped) {
+            r->dropped = true;
+            return false;
         }
-    } else {
-        wanted = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 && lead <= 0xEF ? 2
-               : lead >= 0xC2 && lead <= 0xDF ? 1 : 0;
+        r->failed = got < 0;
+        if (got <= 0) {
+            r->ended = true;
+            return false;
+        }
+        r->end += got;
     }
-    bytes[0] = static_cast<char>(lead);
-    for (int c; size <= wanted && (c = reader_peek(r)) != EOF && c >= low && c <= high && c != 0x7F;
-         size++) {
-        reader_skip(r);
-        bytes[size] = static_cast<char>(c);
+    return true;
+}
+
+// The unit (text_unit_at) that starts with the `taken` bytes (the symbol's
+// lead, or none) and goes on in those not yet taken, read on for as long
+// as more could change it; one byte at least is there.
+text_unit reader_unit(reader *r, std::string_view taken)
+{
+    char window[4];
+    taken.copy(window, taken.size());
+    for (;;) {
+        size_t more = std::min(sizeof window - taken.size(), static_cast<size_t>(r->end - r->next));
+        std::memcpy(window + taken.size(), r->next, more);
+        text_unit unit = text_unit_at({window, taken.size() + more}, r->encoding);
+        if (!unit.cut || !reader_look_ahead(r, more + 1))
+            return unit;
     }
-    return size;
+}
+
+void reader_take(reader *r, size_t size, std::string *symbol)
+{
+    symbol->append(reinterpret_cast<const char *>(r->next), size);
+    r->next += size;
+}
+
+}  // namespace
+
+size_t reader_take_char(reader *r, int lead, std::string *symbol)
+{
+    symbol->assign(1, static_cast<char>(lead));
+    text_unit unit = reader_unit(r, *symbol);
+    reader_take(r, unit.size - 1, symbol);
+    while (!unit.valid) {
+        if (r->next == r->end && !reader_look_ahead(r, 1))
+            break;
+        unit = reader_unit(r, {});
+        if (unit.valid)
+            break;
+        reader_take(r, unit.size, symbol);
+    }
+    return symbol->size();
 }
 
 void reader_give_back(reader *r)

@@ -177,10 +177,11 @@ inline std::string_view reader_pending(const reader *r)
 }
 
 // `lead` was just taken: takes the bytes that follow it in the same
-// character, as the reader's encoding has them, so that a character is
-// never taken apart. Puts the character, `lead` first, in `bytes` (room
-// for 4) and returns its size.
-size_t reader_take_char(reader *r, int lead, char *bytes);
+// symbol, as the reader's encoding has them (text_char_at), so that a
+// character is never taken apart and a run of bytes that make none is
+// taken whole. Puts the symbol, `lead` first, in `symbol` and returns its
+// size. Reads on as far as the symbol needs, keeping what is not taken.
+size_t reader_take_char(reader *r, int lead, std::string *symbol);
 
 // The next byte without taking it, or EOF.
 inline int reader_peek(reader *r)

@@ -12,27 +12,11 @@ const std::string &word(const text_set *texts, text_id id)
     return text_get(texts, id);
 }
 
-// The bytes of the character that starts `text` in the encoding, or 0 when
-// it starts none (a byte of its own, shown as an escape).
+// The bytes of the symbol that starts `text` in the encoding: a character,
+// or a run of bytes that make none (text_char_at).
 size_t character_size(std::string_view text, text_encoding encoding)
 {
-    unsigned char lead = static_cast<unsigned char>(text[0]);
-    if (lead < 0x80)
-        return 1;
-    auto trail = [&text](size_t i, unsigned char low, unsigned char high) {
-        if (i >= text.size())
-            return false;
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        return c >= low && c <= high;
-    };
-    if (encoding == text_encoding::gbk)
-        return lead >= 0x81 && lead <= 0xFE && trail(1, 0x40, 0xFE) && text[1] != '\x7F' ? 2 : 0;
-    size_t size = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    for (size_t i = 1; i < size; i++)
-        if (!trail(i, 0x80, 0xBF))
-            return 0;
-    return size;
+    return text_char_at(text, encoding).size;
 }
 
 // One character of an expression's text as it is shown, in `shown`; how
@@ -48,13 +32,14 @@ size_t show_character(std::string_view text, const text_set *texts, std::string 
         *shown += ' ';
         return 1;
     }
-    size_t size = character_size(text, texts->encoding);
-    if (size > 1) {
-        shown->append(text.substr(0, size));
-        return size;
+    text_char ch = text_char_at(text, texts->encoding);
+    if (ch.valid && ch.size > 1) {
+        shown->append(text.substr(0, ch.size));
+        return ch.size;
     }
-    *shown += step_symbol(static_cast<unsigned char>(c));
-    return 1;
+    for (char byte : text.substr(0, ch.size))
+        *shown += step_symbol(static_cast<unsigned char>(byte));
+    return ch.size;
 }
 
 std::string end_words(const text_set *texts, expression_end how)
@@ -139,10 +124,9 @@ std::string step_text_shown(std::string_view text, const text_set *texts, size_t
         std::vector<size_t> starts;
         for (size_t at = 0; at < text.size();) {
             starts.push_back(at);
-            size_t size = character_size(text.substr(at), texts->encoding);
-            at += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2
-                : size > 0                                                      ? size
-                                                                                : 1;
+            at += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n'
+                ? 2
+                : character_size(text.substr(at), texts->encoding);
         }
         if (starts.size() > max) {
             shown = word(texts, text_steps_ellipsis);
@@ -174,7 +158,7 @@ std::string step_current(const step_record *record, const step_row *row, const t
     text.remove_prefix(row->at);
     size_t size = row->read > 0 ? row->read : character_size(text, texts->encoding);
     std::string shown;
-    for (text = text.substr(0, std::max<size_t>(size, 1)); !text.empty();)
+    for (text = text.substr(0, size); !text.empty();)
         text.remove_prefix(show_character(text, texts, &shown));
     return shown;
 }

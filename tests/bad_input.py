@@ -94,6 +94,75 @@ def endless(source):
         feeder.wait()
 
 
+# Bytes that make no character, alone and among good ones: each run of
+# them is one symbol, which both streams show by its escapes.
+MALFORMED = [
+    b"\xe4\xb8",                           # cut short
+    b"\xc0\xaf", b"\xe0\x80\xaf",          # overlong forms
+    b"\xed\xa0\x80",                       # a surrogate
+    b"\xf4\x90\x80\x80",                   # above U+10FFFF
+    b"\x80\xbf", b"\xfe\xff",              # continuation bytes alone, bytes never used
+    "中".encode() + b"\xe4\xb8\xed\xa0\x80" + "中".encode(),
+    b"\xa2\xa0", "中".encode("gbk") + b"\xd6",  # a pair GBK lacks, a GBK character cut
+    b"\x81\x30\x81\x30",                   # GB18030's four bytes
+]
+
+STEPS = [(), ("--steps",), ("--steps=tsv",), ("--steps=markdown",)]
+
+
+def run_both(program, stdin, locale, args=()):
+    """Standard output, standard error (both as bytes) and exit status."""
+    done = subprocess.run(transcript.WRAPPER + [program] + list(args), input=stdin,
+                          capture_output=True, env=transcript.environment(locale), timeout=120)
+    return done.stdout, done.stderr, done.returncode
+
+
+def all_characters(data, locale):
+    """Whether iconv reads every byte as part of a character of the locale's
+    encoding."""
+    codeset = "GBK" if locale == transcript.GBK_LOCALE else "UTF-8"
+    return subprocess.run(["iconv", "-f", codeset, "-t", "UTF-32"], input=data,
+                          capture_output=True).returncode == 0
+
+
+class Malformed(unittest.TestCase):
+    def test_every_byte_written_is_a_character_or_an_escape(self):
+        for locale in (transcript.UTF8_LOCALE, transcript.GBK_LOCALE):
+            for bad in MALFORMED:
+                for program, stdin in [(BASIC, b"1+" + bad + b"2#"), (BASIC, bad + b"#"),
+                                       (ADVANCED, b"1+" + bad + b"2=\n"),
+                                       (ADVANCED, b"3*(" + bad + b")=\n1=\n")]:
+                    for args in STEPS:
+                        with self.subTest(locale=locale, stdin=stdin, program=program, args=args):
+                            out, err, _ = run_both(program, stdin, locale, args)
+                            self.assertTrue(all_characters(out, locale), out)
+                            self.assertTrue(all_characters(err, locale), err)
+
+    def test_a_run_of_bytes_is_one_symbol_in_the_sentence_and_the_cells(self):
+        unknown = "本计算器不认识“{0}”：只能用数、+ - * /、括号和结尾的 =。"
+        cases = [
+            (ADVANCED, b"1+\xe4\xb82=\n", transcript.UTF8_LOCALE, (),
+             "第 1 行第 3 个字符“\\xE4\\xB8”：" + unknown.format("\\xE4\\xB8") + "\n"),
+            (ADVANCED, b"1+\xa2\xa0=\n", transcript.GBK_LOCALE, (),
+             "第 1 行第 3 个字符“\\xA2\\xA0”：" + unknown.format("\\xA2\\xA0") + "\n"),
+            (ADVANCED, b"1+\x81\x30\x81\x30=\n", transcript.GBK_LOCALE, (),
+             "第 1 行第 3 个字符“\\x81\\x30\\x81\\x30”：" +
+             unknown.format("\\x81\\x30\\x81\\x30") + "\n"),
+            (ADVANCED, b"1+\xed\xa0\x80=\n", transcript.UTF8_LOCALE, ("--steps=tsv",),
+             "3\t# +\t1\t\\xED\\xA0\\x80\t第 3 个字符 \\xED\\xA0\\x80：" +
+             unknown.format("\\xED\\xA0\\x80") + "\n"),
+            (BASIC, b"1+\xf4\x90\x80\x80#", transcript.UTF8_LOCALE, ("--steps=markdown",),
+             "| 3 | # + | 1 | \\\\xF4\\\\x90\\\\x80\\\\x80 | 第 3 个字符 \\\\xF4\\\\x90\\\\x80\\\\x80："
+             "本计算器不认识“\\\\xF4\\\\x90\\\\x80\\\\x80”：只能用数字 0 至 9、+ - \\* /、括号和结尾的 #。 |\n"),
+        ]
+        for program, stdin, locale, args, line in cases:
+            with self.subTest(stdin=stdin, args=args):
+                out, err, _ = run_both(program, stdin, locale, args)
+                shown = (out if args else err).decode("gbk" if locale == transcript.GBK_LOCALE
+                                                      else "utf-8")
+                self.assertIn("\n" + line, "\n" + shown)
+
+
 class WriteFailure(unittest.TestCase):
     MESSAGE = "错误：无法写入标准输出\n"
 
@@ -190,6 +259,9 @@ class AfterTheEnd(unittest.TestCase):
                  ("1（2#".encode("gbk"), "1", WRONG, b"2#"),
                  (b"1\xe4\xb8", "1", WRONG, b""),  # a character cut short by the end
                  (b"1\xe42#", "1", WRONG, b"2#"),   # a lead byte without its others
+                 # bytes that make no character: all of them, up to the next
+                 # that starts one
+                 (b"1\xff\xe4\xb8" + "中#".encode(), "1", WRONG, "中#".encode()),
                  (b"1 2", "1", WRONG, b"")]
         for stdin, postfix, value, rest in cases:
             with self.subTest(stdin=stdin[:10]):

@@ -114,16 +114,18 @@ std::string fault_symbol_shown(std::string_view symbol, text_encoding encoding)
 {
     std::string shown;
     for (size_t at = 0; at < symbol.size();) {
-        size_t size = text_char_at(symbol.substr(at), encoding).size;
+        text_char ch = text_char_at(symbol.substr(at), encoding);
         unsigned char lead = static_cast<unsigned char>(symbol[at]);
-        if (size == 1 && (lead < 0x20 || lead >= 0x7F)) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02X", lead);
-            shown += code;
+        if (ch.valid && (ch.size > 1 || (lead >= 0x20 && lead < 0x7F))) {
+            shown.append(symbol.substr(at, ch.size));
         } else {
-            shown.append(symbol.substr(at, size));
+            for (char byte : symbol.substr(at, ch.size)) {
+                char code[8];
+                std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned char>(byte));
+                shown += code;
+            }
         }
-        at += size;
+        at += ch.size;
     }
     return shown;
 }

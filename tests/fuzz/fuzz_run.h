@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to a calculator's whole input handling as its
-// standard input and collects its output in memory.
+// standard input and collects its output in memory, and what it writes to
+// standard error in a file of its own.
 #pragma once
 
 #include "iobuf.h"
@@ -8,33 +9,97 @@
 #include "texts.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <iconv.h>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The output and exit status of one run.
+#include <sys/mman.h>
+#include <unistd.h>
+
+// Standard error goes to a file in memory while it lives, and what was
+// written there is `taken` when it ends: the diagnostics and reports write
+// to stderr themselves.
+struct stderr_capture {
+    int saved;
+    int file;
+};
+
+inline stderr_capture stderr_capture_start()
+{
+    std::fflush(stderr);
+    stderr_capture capture{dup(2), memfd_create("stderr", 0)};
+    if (capture.saved < 0 || capture.file < 0 || dup2(capture.file, 2) < 0)
+        std::abort();
+    return capture;
+}
+
+inline std::string stderr_capture_end(stderr_capture capture)
+{
+    std::fflush(stderr);
+    dup2(capture.saved, 2);
+    close(capture.saved);
+    std::string taken;
+    char buffer[4096];
+    lseek(capture.file, 0, SEEK_SET);
+    for (ssize_t got; (got = read(capture.file, buffer, sizeof buffer)) > 0;)
+        taken.append(buffer, static_cast<size_t>(got));
+    close(capture.file);
+    return taken;
+}
+
+// The output, standard error and exit status of one run, with the texts
+// and the input read in `encoding`.
 // With `tables` not null, the tables of steps are written as the console
 // writes them, in its format and width, into the same output.
 inline int fuzz_run_once(calculator_run *run, const uint8_t *data, size_t size,
-                         steps_wanted *tables, std::string *output)
+                         steps_wanted *tables, std::string *output, std::string *errors,
+                         text_encoding encoding = text_encoding::utf8)
 {
     auto in = std::make_unique<reader>();
     auto out = std::make_unique<writer>();
     reader_init_memory(in.get(), data, size);
+    in->encoding = encoding;
     writer_init_memory(out.get(), output);
     text_set texts;
-    texts_load(&texts, text_encoding::utf8);
+    texts_load(&texts, encoding);
     texts_load_steps(&texts);
     console_session session;
     session_init(&session, out.get());
     if (tables != nullptr)
         tables->out = out.get();
+    stderr_capture capture = stderr_capture_start();
     int status = run(in.get(), out.get(), &session, &texts, tables);
     writer_flush(out.get());
+    *errors = stderr_capture_end(capture);
     return status;
+}
+
+// Whether every byte of `text` is part of a character of `encoding`, as
+// iconv reads it: the programs show the bytes of the input that make none
+// by their escapes, such as \xE4\xB8, on both streams.
+inline bool fuzz_all_characters(std::string_view text, text_encoding encoding)
+{
+    iconv_t cd = iconv_open("UTF-32LE", encoding == text_encoding::gbk ? "GBK" : "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        std::abort();
+    bool whole = true;
+    char *in = const_cast<char *>(text.data());
+    size_t in_left = text.size();
+    while (in_left > 0 && whole) {
+        char buffer[1024];
+        char *out = buffer;
+        size_t out_left = sizeof buffer;
+        if (iconv(cd, &in, &in_left, &out, &out_left) == static_cast<size_t>(-1) && errno != E2BIG)
+            whole = false;
+    }
+    iconv_close(cd);
+    return whole;
 }
 
 // Whether every operator of a postfix form found two operands, and a
@@ -95,25 +160,34 @@ inline int fuzz_narrow_terminal()
 }
 
 // Once as it is and once with the tables of steps, which change nothing
-// but the output; the input's size picks how the tables are written.
-// `holds` checks the postfix form in the output.
+// but the output; the input's size picks how the tables are written. Once
+// more with the tables in GBK. `holds` checks the postfix form in the
+// output; every byte written, on either stream, is part of a character.
 inline void fuzz_run(calculator_run *run, const uint8_t *data, size_t size,
                      bool (*holds)(std::string_view output))
 {
-    std::string output, with_steps;
+    std::string output, errors, with_steps, steps_errors;
     steps_wanted ways[] = {{step_format::text, nullptr, nullptr},
                            {step_format::text, nullptr, fuzz_narrow_terminal},
                            {step_format::tsv, nullptr, nullptr},
                            {step_format::markdown, nullptr, nullptr}};
     steps_wanted *steps = &ways[size % 4];
-    int status = fuzz_run_once(run, data, size, nullptr, &output);
+    int status = fuzz_run_once(run, data, size, nullptr, &output, &errors);
     // Every run ends with a line feed or a result the program stands by.
     if (output.empty() || (status != 0 && status != 1))
         std::abort();
     // No operator is ever applied to fewer than two operands.
     if (!holds(output))
         std::abort();
-    if (fuzz_run_once(run, data, size, steps, &with_steps) != status ||
+    if (fuzz_run_once(run, data, size, steps, &with_steps, &steps_errors) != status ||
         with_steps.size() < output.size())
+        std::abort();
+    for (const std::string *written : {&output, &errors, &with_steps, &steps_errors})
+        if (!fuzz_all_characters(*written, text_encoding::utf8))
+            std::abort();
+    std::string gbk, gbk_errors;
+    if (fuzz_run_once(run, data, size, steps, &gbk, &gbk_errors, text_encoding::gbk) != status ||
+        !fuzz_all_characters(gbk, text_encoding::gbk) ||
+        !fuzz_all_characters(gbk_errors, text_encoding::gbk))
         std::abort();
 }
