@@ -132,20 +132,20 @@ function addAnswer(t, className, text) {
   t.size += text.length;
 }
 
-// The prompt breaks only where it has a space or a line break, so that
-// its example stays whole on a narrow screen.
+// The prompt's example stays whole on a narrow screen: a run of ASCII
+// symbols in it breaks only where it has a space, while the Chinese
+// around it breaks anywhere.
 function addPrompt(t, prompt) {
   addToSpan(t, "out", "");
-  prompt.split("\n").forEach((line, l) => {
-    if (l > 0)
-      t.last.append("\n");
-    line.split(" ").forEach((word, w) => {
-      if (w > 0)
-        t.last.append(" ");
-      if (word !== "")
-        t.last.append(element("span", "whole", word));
-    });
-  });
+  const symbol = (c) => c > " " && c <= "~";
+  let from = 0;
+  for (let i = 1; i <= prompt.length; i++) {
+    if (i < prompt.length && symbol(prompt[i]) === symbol(prompt[from]))
+      continue;
+    const text = prompt.slice(from, i);
+    t.last.append(symbol(prompt[from]) ? element("span", "whole", text) : text);
+    from = i;
+  }
   t.size += prompt.length;
 }
 
