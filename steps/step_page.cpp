@@ -86,8 +86,8 @@ const char *pass_name(step_pass pass)
     }
 }
 
-// A text filled with the values, without the spaces that a value left
-// unsaid leaves at its ends.
+// A text filled with the values, without the spaces that an empty one,
+// a value left unsaid, leaves at its ends.
 std::string said(const text_set *texts, text_id id,
                  std::initializer_list<std::string_view> values = {})
 {
@@ -172,13 +172,14 @@ std::string choice_label(action_kind kind, const row_start &s, const text_set *t
     case action_kind::operand_pushed: return said(texts, text_words_operand_pushed, {s.symbol});
     case action_kind::operand_emitted: return said(texts, text_words_operand_emitted, {s.symbol});
     case action_kind::operator_pushed: return said(texts, text_words_operator_pushed, {s.symbol});
-    case action_kind::operator_applied: return said(texts, text_words_operator_applied, {s.top});
+    case action_kind::operator_applied:
+        return said(texts, text_words_operator_applied, {s.top, ""});
     case action_kind::operator_emitted: return said(texts, text_words_operator_emitted, {s.top});
     case action_kind::operator_evaluated:
         return said(texts, text_words_operator_evaluated, {s.symbol});
     case action_kind::parentheses_removed: return said(texts, text_words_parentheses_removed);
     case action_kind::end_met: return said(texts, text_words_end_met);
-    case action_kind::result_returned: return said(texts, text_words_result_returned);
+    case action_kind::result_returned: return said(texts, text_words_result_returned, {""});
     case action_kind::fault: return said(texts, text_practice_fault);
     }
     return "";

@@ -55,6 +55,12 @@ PRACTICE = [
      "括号和结尾的 =。"),
 ]
 
+# The choices of the first question of the first run: the actions of its
+# table in the tables' words, on the symbol read or on the operator stack's
+# top, what an operator carried out gives left unsaid.
+FIRST_CHOICES = ["1. 3 入运算数栈", "2. 3 入运算符栈", "3. # 出栈，运算", "4. ( 出栈，消去一对括号",
+                 "5. 返回结果", "6. 算术式有错，到此为止"]
+
 # The actions of their rows, as the textbook's tables have them.
 PRACTICE_ACTIONS = {
     "3*(7-2)=": ["operand_pushed", "operator_pushed", "operator_pushed", "operand_pushed",
@@ -902,6 +908,8 @@ class WebPage(unittest.TestCase):
                 self.assertEqual(len(kinds), len(rows))
                 for at, (kind, row) in enumerate(zip(kinds, rows)):
                     state = self.practice_state()
+                    if text == PRACTICE[0][0] and at == 0:
+                        self.assertEqual([c[1] for c in state["choices"]], FIRST_CHOICES)
                     # The rows before are shown whole, this one with its
                     # action hidden, none after it.
                     self.assertEqual(state["shown"][:-1], rows[:at])
