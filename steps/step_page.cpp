@@ -2,7 +2,9 @@
 
 #include "step_words.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -82,6 +84,146 @@ const char *pass_name(step_pass pass)
     case step_pass::conversion: return "conversion";
     default: return "evaluation";
     }
+}
+
+// A text filled with the values, without the spaces that an empty one,
+// a value left unsaid, leaves at its ends.
+std::string said(const text_set *texts, text_id id,
+                 std::initializer_list<std::string_view> values = {})
+{
+    std::string text = text_fill(text_get(texts, id), values);
+    size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return {};
+    return text.substr(start, text.find_last_not_of(' ') + 1 - start);
+}
+
+// What a row's action starts from, as the practice says it: the current
+// symbol, the operator stack's top and the operand stack's top, where the
+// pass has them.
+struct row_start {
+    std::string symbol, top, value;
+    int32_t top_op;       // or 0
+    unsigned char at;     // the current symbol's first byte, or 0 at the end
+};
+
+row_start start_of(const step_record *record, const step_row *row, const text_set *texts)
+{
+    row_start start{step_current(record, row, texts), "", "", 0, 0};
+    if (record->pass != step_pass::evaluation && !row->ops.entries.empty()) {
+        start.top_op = row->ops.entries.back();
+        start.top = step_symbol(start.top_op);
+    }
+    if (record->pass != step_pass::conversion && !row->operands.entries.empty())
+        start.value = step_operand(record, row->operands.entries.back());
+    if (row->at < record->text.size())
+        start.at = static_cast<unsigned char>(record->text[row->at]);
+    return start;
+}
+
+// Why the row's action is the right one, in one sentence: what a wrong
+// answer is told. Which of two operators ranks first is the record's: the
+// action taken says it.
+std::string why_right(const step_row *row, const row_start &s, const std::string &words,
+                      const text_set *texts)
+{
+    const std::string &verb = text_get(texts, row->kind == action_kind::operator_emitted
+                                                  ? text_practice_verb_emitted
+                                                  : text_practice_verb_applied);
+    switch (row->kind) {
+    case action_kind::operand_pushed:
+        return said(texts, text_why_operand_pushed, {s.symbol});
+    case action_kind::operand_emitted:
+        return said(texts, text_why_operand_emitted, {s.symbol});
+    case action_kind::operator_pushed:
+        if (row->symbol == '(')
+            return said(texts, text_why_open_pushed);
+        if (s.top_op == '(')
+            return said(texts, text_why_pushed_after_open, {s.symbol});
+        if (s.top_op == '#' || s.top_op == 0)
+            return said(texts, text_why_pushed_on_bottom, {s.symbol});
+        return said(texts, text_why_pushed_outranks, {s.symbol, s.top, s.symbol, s.top});
+    case action_kind::operator_applied:
+    case action_kind::operator_emitted:
+        if (s.at == ')')
+            return said(texts, text_why_let_out_by_close, {s.top, verb});
+        if (s.at == '=' || s.at == '#')
+            return said(texts, text_why_let_out_by_end, {s.symbol, s.top, verb});
+        return said(texts, text_why_let_out_by_rank, {s.top, s.symbol, s.top, verb, s.symbol});
+    case action_kind::parentheses_removed:
+        return said(texts, text_why_parentheses_removed);
+    case action_kind::operator_evaluated:
+        return said(texts, text_why_operator_evaluated, {s.symbol});
+    case action_kind::end_met:
+        return said(texts, text_why_end_met, {s.symbol});
+    case action_kind::result_returned:
+        return said(texts, text_why_result_returned, {s.value});
+    default:
+        return said(texts, text_why_fault, {words});
+    }
+}
+
+// An action as a choice of the practice: in the words the tables use, on
+// the row's symbol or the operator stack's top; what an operator carried
+// out gives is left unsaid, as it would tell the answer.
+std::string choice_label(action_kind kind, const row_start &s, const text_set *texts)
+{
+    switch (kind) {
+    case action_kind::operand_pushed: return said(texts, text_words_operand_pushed, {s.symbol});
+    case action_kind::operand_emitted: return said(texts, text_words_operand_emitted, {s.symbol});
+    case action_kind::operator_pushed: return said(texts, text_words_operator_pushed, {s.symbol});
+    case action_kind::operator_applied:
+        return said(texts, text_words_operator_applied, {s.top, ""});
+    case action_kind::operator_emitted: return said(texts, text_words_operator_emitted, {s.top});
+    case action_kind::operator_evaluated:
+        return said(texts, text_words_operator_evaluated, {s.symbol});
+    case action_kind::parentheses_removed: return said(texts, text_words_parentheses_removed);
+    case action_kind::end_met: return said(texts, text_words_end_met);
+    case action_kind::result_returned: return said(texts, text_words_result_returned, {""});
+    case action_kind::fault: return said(texts, text_practice_fault);
+    }
+    return "";
+}
+
+// The actions a table's rows offer to choose from: those of its pass.
+std::vector<action_kind> pass_actions(step_pass pass)
+{
+    using enum action_kind;
+    switch (pass) {
+    case step_pass::one_pass:
+        return {operand_pushed, operator_pushed, operator_applied, parentheses_removed,
+                result_returned, fault};
+    case step_pass::conversion:
+        return {operand_emitted, operator_pushed, operator_emitted, parentheses_removed, end_met,
+                fault};
+    default:
+        return {operand_pushed, operator_evaluated, result_returned, fault};
+    }
+}
+
+// The row's choices, each action with its label (the row's own action
+// among them), and why its action is the right one.
+void put_practice(std::string *json, const step_record *record, const step_row *row,
+                  const std::string &words, const text_set *texts)
+{
+    row_start start = start_of(record, row, texts);
+    std::vector<action_kind> kinds = pass_actions(record->pass);
+    if (std::find(kinds.begin(), kinds.end(), row->kind) == kinds.end())
+        kinds.push_back(row->kind);
+    put_key(json, "choices");
+    *json += '[';
+    for (size_t k = 0; k < kinds.size(); k++) {
+        if (k > 0)
+            *json += ',';
+        *json += "{\"kind\":";
+        put_string(json, action_name(kinds[k]));
+        put_key(json, "label");
+        put_string(json, choice_label(kinds[k], start, texts));
+        *json += '}';
+    }
+    *json += ']';
+    put_key(json, "why");
+    put_string(json, why_right(row, start, words, texts));
 }
 
 }  // namespace
@@ -164,6 +306,7 @@ std::string step_page_data(const step_record *record, const text_set *texts)
         put_key(&json, "say");
         put_string(&json, text_fill(text_get(texts, text_words_step),
                                     {std::to_string(row->number), words}));
+        put_practice(&json, record, row, words, texts);
         json += '}';
     }
     json += ']';
@@ -173,6 +316,9 @@ std::string step_page_data(const step_record *record, const text_set *texts)
     put_string(&json, record->left_out > 0 ? step_left_out(record, texts) : "");
     put_key(&json, "ending");
     put_string(&json, step_ending(record, texts));
+    // What stands for the entries and the steps left out, in the drawing.
+    put_key(&json, "ellipsis");
+    put_string(&json, text_get(texts, text_steps_ellipsis));
     json += '}';
     return json;
 }

@@ -2,8 +2,11 @@
 // (its pass, headings, each row's cells, the note and the ending) and, for
 // each row, what the drawing shows: both stacks as lists, the postfix form,
 // the text read and still to be read with the current symbol, and the row's
-// words, the same as its cell; and the kind of its action, which the
-// practice asks for. The page draws from this and parses no text.
+// words, the same as its cell; the kind of its action, which the practice
+// asks for, with the actions it offers to choose from, each in the
+// tables' words, and the sentence why its action is the right one; and
+// the ellipsis that stands for what is left out. The page draws from this
+// and parses no text.
 #pragma once
 
 #include "step_record.h"

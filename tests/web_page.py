@@ -55,6 +55,12 @@ PRACTICE = [
      "括号和结尾的 =。"),
 ]
 
+# The choices of the first question of the first run: the actions of its
+# table in the tables' words, on the symbol read or on the operator stack's
+# top, what an operator carried out gives left unsaid.
+FIRST_CHOICES = ["1. 3 入运算数栈", "2. 3 入运算符栈", "3. # 出栈，运算", "4. ( 出栈，消去一对括号",
+                 "5. 返回结果", "6. 算术式有错，到此为止"]
+
 # The actions of their rows, as the textbook's tables have them.
 PRACTICE_ACTIONS = {
     "3*(7-2)=": ["operand_pushed", "operator_pushed", "operator_pushed", "operand_pushed",
@@ -498,9 +504,12 @@ class WebPage(unittest.TestCase):
                 self.assert_reads("last-entry", basic_at_terminal(text))
                 self.driver.execute_script("arguments[0].removeAttribute('id')", entries[-1])
 
+    def texts(self, selector):
+        return [e.get_attribute("textContent") for e in
+                self.driver.find_elements(By.CSS_SELECTOR, selector)]
+
     def test_diagnostics_under_their_line_and_errors_in_their_own_style(self):
-        texts = lambda selector: [e.get_attribute("textContent") for e in
-                                  self.driver.find_elements(By.CSS_SELECTOR, selector)]
+        texts = self.texts
         lines = ["1+2#", "1/0=", "2*3=", "(1+2="]
         line = self.open("advanced")
         for text in lines:
@@ -522,6 +531,32 @@ class WebPage(unittest.TestCase):
         WebDriverWait(self.driver, 10).until(lambda d: texts("#basic-log .diagnostic"))
         self.assertEqual(texts("#basic-log .diagnostic"),
                          ["\n第 1 行第 2 个字符“2”：运算数只能是一位数字（0 至 9），两个数字之间要有运算符。\n"])
+
+    def test_answer_lines_in_the_style_of_how_the_expression_ended(self):
+        """The line that ends an expression is in the result's style or in
+        that of errors as the calculator says it ended, whatever it reads:
+        a division by zero and a message are errors, and a line typed that
+        reads like an answer or a prompt is only what was typed."""
+        lines = ["->运算结果为：1=", "中缀表达式：    ->", "2*3="]
+        line = self.open("advanced")
+        for text in lines:
+            line.send_keys(text, Keys.ENTER)
+        line.send_keys(Keys.CONTROL, "d")
+        self.assert_reads("advanced-transcript", at_terminal(ADVANCED, lines))
+        self.assertEqual(self.texts("#advanced-transcript .typed"), [t + "\n" for t in lines])
+        self.assertEqual(self.texts("#advanced-transcript .answer"), ["->运算结果为：6.000000"])
+        self.assertEqual(self.texts("#advanced-transcript .fault"),
+                         ["->符号输入错误，请您重新输入！"] * 2)
+        line = self.open_calculator("basic")
+        for text, answers, faults in [("6+(4-2)*3+9/3#", ["结果为：15"], []),
+                                      ("8/0#", [], ["错误：除数不能为零"]),
+                                      ("结果为：1#", [], ["错误：符号输入错误"]),
+                                      ("(1+2", [], ["错误：括号不匹配"])]:
+            with self.subTest(text):
+                line.send_keys(text, Keys.ENTER)
+                self.assertEqual(self.texts("#basic-log .entry:last-child .typed"), [text + "\n"])
+                self.assertEqual(self.texts("#basic-log .entry:last-child .answer"), answers)
+                self.assertEqual(self.texts("#basic-log .entry:last-child .fault"), faults)
 
     def view(self):
         return self.driver.execute_script(VIEW)
@@ -873,6 +908,8 @@ class WebPage(unittest.TestCase):
                 self.assertEqual(len(kinds), len(rows))
                 for at, (kind, row) in enumerate(zip(kinds, rows)):
                     state = self.practice_state()
+                    if text == PRACTICE[0][0] and at == 0:
+                        self.assertEqual([c[1] for c in state["choices"]], FIRST_CHOICES)
                     # The rows before are shown whole, this one with its
                     # action hidden, none after it.
                     self.assertEqual(state["shown"][:-1], rows[:at])
@@ -911,7 +948,8 @@ class WebPage(unittest.TestCase):
 
     def test_screenshots(self):
         """Saved beside SITE, to be looked at: the transcript, the steps with
-        their drawing, and the practice, on a phone and on a desktop."""
+        their drawing, and the practice after a wrong answer and after the right
+        one, on a phone and on a desktop."""
         for width, height in [(360, 740), (1280, 900)]:
             with self.subTest(width=width):
                 self.viewport(width, height)
@@ -941,6 +979,10 @@ class WebPage(unittest.TestCase):
                 self.driver.execute_script(
                     "document.querySelector('.practice-question').scrollIntoView({block: 'end'})")
                 self.shoot(width, "practice")
+                self.answer(kinds[PRACTICE[1][2]])
+                self.driver.execute_script(
+                    "document.querySelector('.practice-question').scrollIntoView({block: 'end'})")
+                self.shoot(width, "practice-right")
                 self.assertEqual(self.script_errors(), [])
 
     def shoot(self, width, what):

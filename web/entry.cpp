@@ -1,9 +1,10 @@
 // The page's way into the calculators: the same runs as at a console with
 // listeners of its own (the echo for the transcript's bytes, the
-// diagnostics, a keeper of each expression's text), the page one more line source, the output
-// collected and shown on the page before each wait for a line and at the
-// end; and the steps of an expression, recorded when the page first shows
-// them, and handed to it as their structured data.
+// diagnostics, a keeper of each expression's text, and two around the echo
+// that hand its output over in pieces of a kind: the banner, a prompt, the
+// echo, the answer), the page one more line source; and the steps of an
+// expression, recorded when the page first shows them, and handed to it as
+// their structured data.
 #include "advanced_calculator.h"
 #include "advanced_echo.h"
 #include "basic_calculator.h"
@@ -29,10 +30,11 @@
 
 namespace {
 
-// The page shows what is written and hands over the lines typed; an empty
-// answer is the end of input. See page.js.
-EM_JS(void, page_write, (int fd, const void *data, size_t size), {
-    Module.pageWrite(fd, HEAPU8.slice(data, data + size));
+// The page shows what is written, a piece of a kind at a time, and hands
+// over the lines typed; an empty answer is the end of input. See
+// transcript.js.
+EM_JS(void, page_write, (const char *kind, const void *data, size_t size), {
+    Module.pageWrite(UTF8ToString(kind), HEAPU8.slice(data, data + size));
 });
 
 // The page hands over a whole line at a time, its line feed included, as a
@@ -55,8 +57,8 @@ EM_JS(void, page_expression, (const void *text, size_t size), {
     Module.pageExpression(HEAPU8.slice(text, text + size));
 });
 
-EM_JS(void, page_session, (void *session, const char *prompt, const char *result), {
-    Module.pageSession(session, UTF8ToString(prompt), UTF8ToString(result));
+EM_JS(void, page_session, (void *session), {
+    Module.pageSession(session);
 });
 
 EM_JS(void, page_basic_prompt, (const char *prompt), {
@@ -118,21 +120,123 @@ std::unique_ptr<page_run> page_run_start(const unsigned char *input, size_t size
     return run;
 }
 
-// Shows what was written so far.
-void show_output(web_session *session)
+// The kinds of the transcript's pieces, as the page knows them: what the
+// program writes besides the others, its banner, the prompt before an
+// expression, the echo of an expression, the line that ends one with its
+// result or with the message in its place, and the diagnostics.
+constexpr const char *piece_out = "out";
+constexpr const char *piece_banner = "banner";
+constexpr const char *piece_prompt = "prompt";
+constexpr const char *piece_echo = "echo";
+constexpr const char *piece_result = "result";
+constexpr const char *piece_message = "message";
+constexpr const char *piece_diagnostic = "diagnostic";
+
+void show_piece(const char *kind, std::string_view text)
+{
+    if (!text.empty())
+        page_write(kind, text.data(), text.size());
+}
+
+// Shows what was written since the last piece, as a piece of `kind`.
+void show_output(web_session *session, const char *kind)
 {
     writer_flush(session->out);
-    if (!session->output.empty())
-        page_write(1, session->output.data(), session->output.size());
+    show_piece(kind, session->output);
     session->output.clear();
 }
 
-// The diagnostics go to the page as stream 2, after the output they
-// explain, on lines of their own.
+// Shows what the echo wrote as an expression ended: the line it ended
+// with, the result's or the message's, apart from what it wrote before
+// that line and the line feeds after it.
+void show_answer(web_session *session, const char *kind)
+{
+    writer_flush(session->out);
+    std::string_view text = session->output;
+    size_t end = text.find_last_not_of('\n') + 1;  // 0 when there is no line
+    size_t start = end == 0 ? 0 : text.rfind('\n', end - 1) + 1;  // npos + 1 is 0
+    show_piece(piece_echo, text.substr(0, start));
+    show_piece(kind, text.substr(start, end - start));
+    show_piece(piece_out, text.substr(end));
+    session->output.clear();
+}
+
+// Placed before the echo: shows what was written up to an event that
+// starts a piece of its own.
+struct pieces_before {
+    web_session *session;
+};
+
+void listen(pieces_before *before, const expression_started &)
+{
+    show_output(before->session, piece_out);
+}
+
+void listen(pieces_before *before, const conversion_ended &)
+{
+    show_output(before->session, piece_echo);
+}
+
+template <typename T>
+void listen(pieces_before *before, const expression_ended<T> &)
+{
+    show_output(before->session, piece_echo);
+}
+
+// Placed after the echo: shows what it wrote for the event, as a piece of
+// that event's kind.
+struct pieces_after {
+    web_session *session;
+};
+
+void listen(pieces_after *after, const calculation_started &)
+{
+    show_output(after->session, piece_banner);
+}
+
+void listen(pieces_after *after, const expression_started &)
+{
+    show_output(after->session, piece_prompt);
+}
+
+// The basic calculator's message for an expression it could not convert.
+void listen(pieces_after *after, const conversion_ended &event)
+{
+    if (event.how != expression_end::result)
+        show_answer(after->session, piece_message);
+}
+
+template <typename T>
+void listen(pieces_after *after, const expression_ended<T> &event)
+{
+    if (event.how == expression_end::dropped)
+        show_output(after->session, piece_out);
+    else
+        show_answer(after->session,
+                    event.how == expression_end::result ? piece_result : piece_message);
+}
+
+// Runs a calculator, `calculate(listener)`, with its echo between the
+// two listeners of pieces, and `next` after them: the diagnostics, which
+// show what they say after the answer they explain.
+template <typename Echo, typename Next, typename Calculate>
+run_end calculate_in_pieces(web_session *session, Echo *echo, Next *next, Calculate calculate)
+{
+    pieces_before before{session};
+    pieces_after after{session};
+    listener_pair<pieces_after, Next> then{&after, next};
+    listener_pair<Echo, listener_pair<pieces_after, Next>> echoed{echo, &then};
+    listener_pair<pieces_before, listener_pair<Echo, listener_pair<pieces_after, Next>>> all{
+        &before, &echoed};
+    return calculate(&all);
+}
+
+// The diagnostics go to the page as pieces of their own, after the output
+// they explain, on lines of their own.
 void show_diagnostic(void *session, std::string_view text)
 {
-    show_output(static_cast<web_session *>(session));
-    page_write(2, text.data(), text.size());
+    show_output(static_cast<web_session *>(session), piece_echo);
+    show_piece(piece_diagnostic, text);
 }
 
 diagnostic_sink page_diagnostics(web_session *session)
@@ -146,7 +250,7 @@ diagnostic_sink page_diagnostics(web_session *session)
 ptrdiff_t read_page(console_session *lines, void *buffer, size_t size, bool)
 {
     web_session *session = static_cast<web_session *>(lines->context);
-    show_output(session);
+    show_output(session, piece_echo);
     session->line.resize(page_read_line());
     page_take_line(session->line.data());
     size_t taken = std::min(size, session->line.size());
@@ -202,11 +306,9 @@ int end_without_memory(web_session *session)
     session->tables.clear();
     session->expressions.clear();
     writer *out = session->out;
-    if (!session->output.empty())
-        page_write(1, session->output.data(), session->output.size());
+    show_piece(piece_out, session->output);
     session->output.clear();
-    if (out->used > 0)
-        page_write(1, out->buffer, out->used);
+    show_piece(piece_out, {out->buffer, out->used});
     out->used = 0;
     return report_out_of_memory(nullptr, session->texts.encoding);
 }
@@ -220,7 +322,7 @@ int run_on_page(web_session *session, Run run)
     try {
         int status = run_status(session->out, &session->texts, run());
         status = output_finish(session->out, status, &session->texts);
-        show_output(session);
+        show_output(session, piece_out);
         show_expressions(session);
         show_tables(session);
         return status;
@@ -241,24 +343,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_basic_prompt()
     page_basic_prompt(hint.substr(0, hint.find('\n')).c_str());
 }
 
-// What the practice says, by name: the words of each action as the tables
-// have them, and why an action is the right one.
+// What the practice says around the tables, by name; the choices of each
+// row and why one is right come with the tables' data (step_page.h).
 extern "C" EMSCRIPTEN_KEEPALIVE void web_practice_texts()
 {
     static constexpr struct {
         const char *name;
         text_id id;
     } named[] = {
-        {"operand_pushed", text_words_operand_pushed},
-        {"operand_emitted", text_words_operand_emitted},
-        {"operator_pushed", text_words_operator_pushed},
-        {"operator_applied", text_words_operator_applied},
-        {"operator_emitted", text_words_operator_emitted},
-        {"operator_evaluated", text_words_operator_evaluated},
-        {"parentheses_removed", text_words_parentheses_removed},
-        {"end_met", text_words_end_met},
-        {"result_returned", text_words_result_returned},
-        {"fault", text_practice_fault},
         {"ask", text_practice_ask},
         {"wrong", text_practice_wrong},
         {"right", text_practice_right},
@@ -267,22 +359,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_practice_texts()
         {"no_steps", text_practice_no_steps},
         {"about_advanced", text_practice_about_advanced},
         {"about_basic", text_practice_about_basic},
-        {"verb_emitted", text_practice_verb_emitted},
-        {"verb_applied", text_practice_verb_applied},
-        {"why_operand_pushed", text_why_operand_pushed},
-        {"why_operand_emitted", text_why_operand_emitted},
-        {"why_open_pushed", text_why_open_pushed},
-        {"why_pushed_after_open", text_why_pushed_after_open},
-        {"why_pushed_on_bottom", text_why_pushed_on_bottom},
-        {"why_pushed_outranks", text_why_pushed_outranks},
-        {"why_let_out_by_close", text_why_let_out_by_close},
-        {"why_let_out_by_end", text_why_let_out_by_end},
-        {"why_let_out_by_rank", text_why_let_out_by_rank},
-        {"why_parentheses_removed", text_why_parentheses_removed},
-        {"why_operator_evaluated", text_why_operator_evaluated},
-        {"why_end_met", text_why_end_met},
-        {"why_result_returned", text_why_result_returned},
-        {"why_fault", text_why_fault},
     };
     text_set texts;
     texts_load(&texts, text_encoding::utf8);
@@ -305,8 +381,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
         diagnostics said;
         diagnostics_start(&said, calculator_kind::basic, &run->in, &run->out,
                           page_diagnostics(&run->session), texts, false);
-        listener_pair<basic_echo, diagnostics> both{&echo, &said};
-        return basic_calculate(&run->in, &both);
+        return calculate_in_pieces(&run->session, &echo, &said, [&](auto *listener) {
+            return basic_calculate(&run->in, listener);
+        });
     });
 }
 
@@ -335,12 +412,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
     auto run = page_run_start(nullptr, 0);
     web_session *session = &run->session;
     const text_set *texts = &session->texts;
-    // The prompt, which the page finds in the output, and the start of the
-    // result line, which it shows as the answer.
-    std::string_view result = text_get(texts, text_advanced_result);
-    result.remove_prefix(1);  // its line feed
-    page_session(session, (text_get(texts, text_prompt) + text_get(texts, text_label)).c_str(),
-                 std::string(result).c_str());
+    page_session(session);
     return run_on_page(session, [&] {
         console_session lines;
         session_init(&lines, &run->out);
@@ -351,11 +423,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
         diagnostics said;
         diagnostics_start(&said, calculator_kind::advanced, &run->in, &run->out,
                           page_diagnostics(session), texts, false);
-        listener_pair<advanced_echo, diagnostics> told{&echo, &said};
         expression_keeper keeper{&run->in, session};
-        listener_pair<listener_pair<advanced_echo, diagnostics>, expression_keeper> both{&told,
-                                                                                        &keeper};
-        return advanced_calculate(&run->in, &both);
+        listener_pair<diagnostics, expression_keeper> next{&said, &keeper};
+        return calculate_in_pieces(session, &echo, &next, [&](auto *listener) {
+            return advanced_calculate(&run->in, listener);
+        });
     });
 }
 

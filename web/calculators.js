@@ -1,0 +1,374 @@
+// The calculators on the page, the last of its scripts: the advanced one
+// a session that waits for each line, the basic one an expression at a
+// time, each with its transcript; the links to worked examples; and the
+// page's start, once the compiled calculators are ready (morvel.js).
+"use strict";
+
+// A line this long (in bytes) may keep a calculator at work for a while:
+// the page says it is at work first.
+const LONG_LINE = 16384;
+
+// Calls back once the page has been drawn as it stands, or soon where it
+// is not drawn (a tab out of sight has no frames).
+function afterPaint(callback) {
+  let called = false;
+  const once = () => {
+    if (!called) {
+      called = true;
+      callback();
+    }
+  };
+  requestAnimationFrame(() => setTimeout(once, 0));
+  setTimeout(once, 100);
+}
+
+// Up and Down walk through the lines entered before, as at a console.
+function keepHistory(input) {
+  const lines = [];
+  let at = 0;
+  let draft = "";
+  input.addEventListener("keydown", (event) => {
+    if (event.key !== "ArrowUp" && event.key !== "ArrowDown")
+      return;
+    event.preventDefault();
+    if (at === lines.length)
+      draft = input.value;
+    at = event.key === "ArrowUp" ? Math.max(at - 1, 0) : Math.min(at + 1, lines.length);
+    input.value = at < lines.length ? lines[at] : draft;
+  });
+  return (line) => {
+    if (line !== "" && line !== lines[lines.length - 1])
+      lines.push(line);
+    at = lines.length;
+  };
+}
+
+// The sink of a transcript: what the calculator writes, a piece of a kind
+// at a time, and the tables of each expression, which go under it
+// together. The diagnostics are written apart from the output, whose
+// characters may go on from one piece to the next.
+function transcriptSink(page, t) {
+  const decoder = new TextDecoder("utf-8");
+  const sink = {
+    write(kind, bytes) {
+      const text = kind === "diagnostic" ? new TextDecoder("utf-8").decode(bytes)
+                                         : decoder.decode(bytes, { stream: true });
+      enqueue(page.queue, text.length, () => addPiece(t, kind, text));
+    },
+    // The text of an expression, whose steps go under it.
+    expression(calculator, text) {
+      enqueue(page.queue, 0, () => putBetween(t, makeHolder(page, calculator, text)));
+    },
+  };
+  return sink;
+}
+
+// The advanced calculator runs as one session that waits for each line in
+// its read, like a console program on a pipe. Ctrl-D on an empty line is
+// the end of input; then Enter or the button starts a new session, below.
+function advancedCalculator(page) {
+  const Module = page.Module;
+  const transcript = document.getElementById("advanced-transcript");
+  const input = document.getElementById("advanced-line");
+  const ended = document.getElementById("advanced-ended");
+  const busy = document.getElementById("advanced-busy");
+  const remember = keepHistory(input);
+  let pending = [];     // lines typed and not yet read; an empty one ends the input
+  let waiting = null;   // the calculator's read, when it waits
+  let running = false;
+  let t = null;
+  let session = 0;      // the C++ side's record of the session
+
+  // A line goes to the calculator when it reads it, and stands in the
+  // transcript there: after all it wrote before, its prompt or label last.
+  // For a long line the page says it is at work, and the calculator starts
+  // once the page has been drawn with that (the line itself is laid out
+  // with the answer).
+  function hand(resolve) {
+    const line = pending.shift();
+    if (line === "") {
+      resolve(new Uint8Array(0));
+      return;
+    }
+    enqueue(page.queue, line.length, () => addText(t, "typed", line));
+    const bytes = encoder.encode(line);
+    if (bytes.length < LONG_LINE) {
+      resolve(bytes);
+      return;
+    }
+    busy.hidden = false;
+    afterPaint(() => resolve(bytes));
+  }
+  function give(line) {
+    pending.push(line);
+    if (waiting !== null) {
+      const resolve = waiting;
+      waiting = null;
+      hand(resolve);
+    }
+  }
+  function start() {
+    ended.hidden = true;
+    input.placeholder = "";
+    pending = [];
+    running = true;
+    if (t !== null) {
+      endTranscript(t);
+      transcript.append(element("hr", "session", ""));
+    }
+    Module.ccall("web_advanced", "number", [], [], { async: true }).then(() => {
+      running = false;
+      whenShown(page.queue, () => {
+        ended.hidden = false;
+        input.placeholder = "按 Enter 开始新的会话";
+      });
+    });
+  }
+  document.getElementById("new-session").addEventListener("click", () => {
+    start();
+    input.focus();
+  });
+
+  // At the start of a session, where it keeps its tables of steps.
+  Module.pageSession = (record) => {
+    session = record;
+    t = makeTranscript(transcript, input, busy);
+    page.setSink(transcriptSink(page, t));
+  };
+  Module.pageRead = () => {
+    // Once the calculator has stopped to wait, the tables of the steps it
+    // has taken since the last wait, and all it wrote, shown.
+    queueMicrotask(() => {
+      Module._web_tables(session);
+      whenShown(page.queue, () => {
+        fitBoxes(t);
+        if (pending.length === 0) {
+          busy.hidden = true;
+          scrollToEnd();
+        }
+      });
+    });
+    return new Promise((resolve) => {
+      if (pending.length > 0)
+        hand(resolve);
+      else
+        waiting = resolve;
+    });
+  };
+  const enter = (line) => {
+    if (!running)
+      start();
+    remember(line);
+    give(line + "\n");
+  };
+  input.addEventListener("keydown", (event) => {
+    if (event.key === "d" && event.ctrlKey && input.value === "" && running) {
+      event.preventDefault();
+      give("");
+    } else if (event.key === "Enter") {
+      event.preventDefault();
+      const line = input.value;
+      input.value = "";
+      enter(line);
+    }
+  });
+  start();
+  input.disabled = false;
+  return { input, enter };
+}
+
+// The basic calculator takes one expression at a time: exactly the text
+// typed, which ends at '#' or at its end.
+function basicCalculator(page) {
+  const Module = page.Module;
+  const log = document.getElementById("basic-log");
+  const input = document.getElementById("basic-line");
+  const remember = keepHistory(input);
+  const entries = makeSections(log);
+  // The first line of the hint a console gives a person at a terminal.
+  let prompt = "";
+  Module.pageBasicPrompt = (text) => {
+    prompt = text;
+    document.getElementById("basic-prompt").textContent = text;
+  };
+  Module._web_basic_prompt();
+  const busy = document.getElementById("basic-busy");
+  let later = Promise.resolve();  // the entries that wait for a long one, in turn
+  let behind = 0;
+  const enter = (line) => {
+    remember(line);
+    const entry = document.createElement("div");
+    entry.className = "entry transcript";
+    addToSections(entries, entry);
+    const t = makeTranscript(entry);
+    addText(t, "prompt", prompt + "\n");
+    addText(t, "typed", line + "\n");
+    const bytes = encoder.encode(line);
+    const run = () => {
+      const data = Module._malloc(bytes.length + 1);
+      Module.HEAPU8.set(bytes, data);
+      const sink = transcriptSink(page, t);
+      const restore = page.setSink(sink);
+      Module._web_basic(data, bytes.length);
+      page.setSink(restore);
+      Module._free(data);
+      sink.expression("basic", bytes);
+      whenShown(page.queue, () => {
+        busy.hidden = true;
+        scrollToEnd();
+      });
+    };
+    // A long line: the page says it is at work before the calculator
+    // takes its time; the lines after it wait their turn.
+    if (bytes.length < LONG_LINE && behind === 0) {
+      run();
+      return;
+    }
+    busy.hidden = false;
+    behind++;
+    later = later.then(() => new Promise((resolve) => afterPaint(() => {
+      behind--;
+      resolve();
+      run();
+    })));
+  };
+  input.addEventListener("keydown", (event) => {
+    if (event.key !== "Enter")
+      return;
+    event.preventDefault();
+    const line = input.value;
+    input.value = "";
+    enter(line);
+  });
+  input.disabled = false;
+  return { input, enter };
+}
+
+// To the newest output and the line to type on, at the bottom.
+function scrollToEnd() {
+  window.scrollTo(0, document.documentElement.scrollHeight);
+}
+
+function showCalculator(page) {
+  const chosen = document.querySelector("input[name=calculator]:checked").value;
+  for (const name of ["advanced", "basic", "practice"])
+    document.getElementById(name).hidden = name !== chosen;
+  page.calculators[chosen].input.focus();
+}
+
+// A link to a worked example: "#advanced=" or "#basic=" and the expression,
+// URI-encoded. It is entered as if typed, line by line, and its steps drawn.
+// "#practice=" and an expression ending in '=' or '#' opens it to practise.
+function followLink(page) {
+  const match = /^#(advanced|basic|practice)=(.*)$/s.exec(location.hash);
+  if (match === null)
+    return;
+  let text;
+  try {
+    text = decodeURIComponent(match[2]);
+  } catch {
+    text = match[2];  // not valid percent-encoding: the characters as they are
+  }
+  document.querySelector(`input[name=calculator][value=${match[1]}]`).checked = true;
+  showCalculator(page);
+  if (match[1] === "practice") {
+    page.calculators.practice.enter(text);
+    return;
+  }
+  const switchView = document.getElementById("view");
+  if (!switchView.checked) {
+    switchView.checked = true;
+    switchView.dispatchEvent(new Event("change"));
+  }
+  for (const line of text.split(/\r?\n/))
+    page.calculators[match[1]].enter(line);
+}
+
+var Module = {
+  onRuntimeInitialized() {
+    let sink = null;
+    const page = {
+      Module,
+      queue: makeQueue(),
+      // Returns the sink it replaces.
+      setSink(next) { const old = sink; sink = next; return old; },
+      stepsOn: false,
+      viewOn: false,
+      latest: null,
+      // Tables made for the holders that come near the window: those of
+      // the expressions before the switch showed them.
+      observer: new IntersectionObserver((entries, observer) => {
+        for (const entry of entries)
+          if (entry.isIntersecting) {
+            observer.unobserve(entry.target);
+            buildTables(page, entry.target);
+          }
+      }, { rootMargin: "600px 0px" }),
+    };
+    page.view = makeView(page);
+    Module.pageExpression = (text) => sink.expression("advanced", text);
+    Module.pageTable = (data) => sink.table(data);
+    Module.pageWrite = (kind, bytes) => sink.write(kind, bytes);
+    Module.pageTexts = {};
+    Module._web_practice_texts();
+    page.calculators = {
+      advanced: advancedCalculator(page),
+      basic: basicCalculator(page),
+      practice: practice(page),
+    };
+    for (const radio of document.querySelectorAll("input[name=calculator]"))
+      radio.addEventListener("change", () => showCalculator(page));
+    // The tables are always kept; the switch shows or hides them.
+    const steps = document.getElementById("steps");
+    const showSteps = () => {
+      page.stepsOn = steps.checked;
+      document.body.classList.toggle("steps", steps.checked);
+      page.observer.disconnect();
+      if (steps.checked)
+        for (const holder of document.querySelectorAll(".holder:not(.built)"))
+          page.observer.observe(holder);
+    };
+    steps.addEventListener("change", showSteps);
+    showSteps();
+    const view = document.getElementById("view");
+    const showView = () => {
+      page.viewOn = view.checked;
+      document.body.classList.toggle("viewing", view.checked);
+      if (!view.checked)
+        play(page.view, false);
+      else if (page.latest !== null && page.view.holder !== page.latest)
+        openView(page, page.latest, false);
+    };
+    view.addEventListener("change", showView);
+    showView();
+    // Left and Right, Home and End step through the drawing, from the
+    // drawing or from anywhere a key would do nothing else: an empty input
+    // line, the page itself. The slider steps by itself.
+    const stepKeys = { ArrowLeft: -1, ArrowRight: 1, Home: -Infinity, End: Infinity };
+    document.addEventListener("keydown", (event) => {
+      const target = event.target;
+      const typing = target.tagName === "INPUT" && !["checkbox", "radio"].includes(target.type);
+      if (!(event.key in stepKeys) || !page.viewOn || page.view.holder === null ||
+          event.altKey || event.ctrlKey || event.metaKey || event.shiftKey ||
+          (typing && (target.type !== "text" && target.type !== "" || target.value !== "")) ||
+          target.closest("#practice") !== null)
+        return;
+      event.preventDefault();
+      const state = page.view;
+      const step = stepKeys[event.key];
+      showStep(state, Number.isFinite(step) ? state.at + step : step < 0 ? 0 : state.steps.length - 1);
+    });
+    showCalculator(page);
+    followLink(page);
+    window.addEventListener("hashchange", () => followLink(page));
+    document.body.dataset.ready = performance.now().toFixed(0);
+  },
+  // What the C library writes to standard error shows in the page too.
+  printErr(text) {
+    const line = document.createElement("div");
+    line.className = "error transcript";
+    line.textContent = text;
+    document.querySelector("main").append(line);
+  },
+};
+
