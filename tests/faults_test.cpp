@@ -134,4 +134,14 @@ TEST(Faults, ThePlaceIsCountedInCharactersAndMarkedInDisplayColumns)
     }
 }
 
+TEST(Faults, BytesThatMakeNoCharacterAreShownByTheirEscapesOnTheLine)
+{
+    // "1", a cut character, "+", then the fault at "x"
+    fault_place got = fault_locate("1\xE4\xB8+x", "=", 4, false, text_encoding::utf8);
+    EXPECT_EQ(got.column, 4u);
+    EXPECT_EQ(got.line_text, "1\\xE4\\xB8+x=");
+    EXPECT_EQ(got.mark_column, 10);
+    EXPECT_EQ(got.symbol, "x");
+}
+
 }  // namespace

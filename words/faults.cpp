@@ -183,19 +183,36 @@ fault_place fault_locate(std::string_view text, std::string_view pending, uint64
     place.line += count_line_ends(text.substr(0, line_start), &cr);
     for (size_t i = line_start; i < pos; i += text_char_at(text.substr(i), encoding).size)
         place.column++;
-    std::string line(text.substr(line_start));
-    if (size_t end = line.find_first_of("\r\n"); end != std::string::npos)
-        line.resize(end);
+    std::string raw(text.substr(line_start));
+    if (size_t end = raw.find_first_of("\r\n"); end != std::string::npos)
+        raw.resize(end);
     else
-        line.append(pending.substr(0, pending.find_first_of("\r\n")));
-    while (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    for (char &c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    place.mark_column = text_width(std::string_view(line).substr(0, std::min(line.size(),
-                                                                             pos - line_start)),
-                                   encoding);
+        raw.append(pending.substr(0, pending.find_first_of("\r\n")));
+    while (!raw.empty() && raw.back() == '\r')
+        raw.pop_back();
+    // The line as a terminal can show it: control characters as spaces,
+    // bytes that make no character as their escapes; the mark under the
+    // symbol in the columns of what is shown.
+    std::string line;
+    bool marked = false;
+    for (size_t i = 0; i < raw.size();) {
+        if (!marked && i >= pos - line_start) {
+            place.mark_column = text_width(line, encoding);
+            marked = true;
+        }
+        std::string_view rest = std::string_view(raw).substr(i);
+        text_char ch = text_char_at(rest, encoding);
+        unsigned char lead = static_cast<unsigned char>(rest[0]);
+        if (!ch.valid)
+            line += fault_symbol_shown(rest.substr(0, ch.size), encoding);
+        else if (ch.size == 1 && (lead < 0x20 || lead == 0x7F))
+            line += ' ';
+        else
+            line.append(rest.substr(0, ch.size));
+        i += ch.size;
+    }
+    if (!marked)
+        place.mark_column = text_width(line, encoding);
     place.line_text = std::move(line);
     if (pos < text.size() && text[pos] != '\n') {
         std::string_view rest = text.substr(pos);
