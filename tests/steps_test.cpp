@@ -218,6 +218,20 @@ TEST(Steps, LongInputsKeepTheFirstRowsAndTheLast)
     EXPECT_EQ(fault.ops.entries.size(), step_stack_max);
     EXPECT_EQ(fault.ops.below, 5001 - step_stack_max);
 
+    // a number longer than the input cell: the page's rest after it is
+    // empty, not a piece of the cell's ellipsis
+    records = record(false, std::string(25, '9') + "+1=\n");
+    text_set texts;
+    texts_load(&texts, text_encoding::utf8);
+    texts_load_steps(&texts);
+    step_input_shown shown = step_input_of(&records[0], &records[0].rows[0], &texts);
+    EXPECT_EQ(shown.current, std::string(25, '9'));
+    EXPECT_EQ(shown.ahead, std::string(24, '9'));
+    EXPECT_EQ(shown.rest, "");
+    shown = step_input_of(&records[0], &records[0].rows[1], &texts);
+    EXPECT_EQ(shown.current, "+");
+    EXPECT_EQ(shown.rest, "1=");
+
     records = record(false, "1 +\r\n2\n*\n3=\n");
     EXPECT_EQ(rows_of(records[0])[1][3], "1 +⏎2⏎*⏎3=");
     EXPECT_EQ(rows_of(records[0], text_encoding::gbk)[1][3], "1 +\xa8\x4c" "2\xa8\x4c*\xa8\x4c" "3=");
@@ -361,6 +375,32 @@ TEST(Steps, TextWrapsToTheWidth)
               "\tleft out: 7\n"
               "2\t=\t-inf-inf=-inf\t10 11\n"
               "\tend of the steps\n");
+}
+
+// An entry is whole wherever it can be: a line of an operation breaks
+// after its operator, not after a sign inside an operand, and a list shows
+// its last entry whole behind the ellipsis, a space in it or not.
+TEST(Steps, EntriesAreNotTakenApart)
+{
+    using k = column_kind;
+    step_table table = table_of("", {"n", "op"}, {k::fixed, k::wrapped});
+    step_cell operation{false, false, {}, {}};
+    add_operation(&operation, "2+3", '*', "4", "14");
+    table.rows = {{text("1"), operation}};
+    table.note_before = 1;
+    EXPECT_EQ(written(&table, text_encoding::utf8, step_format::text, 6),
+              "n  op\n"
+              "1  2+3\n"
+              "   *4=\n"
+              "   14\n");
+    table = table_of("", {"n", "stack"}, {k::fixed, k::tail});
+    table.rows = {{text("1"), list({"1", "a b"})}};
+    table.note_before = 1;
+    EXPECT_EQ(written(&table, text_encoding::utf8, step_format::text, 6),
+              "n  sta\n"
+              "   ck\n"
+              "1  …\n"
+              "   a b\n");
 }
 
 // A quote makes a tab-separated cell quoted; Markdown's own characters are
