@@ -478,15 +478,6 @@ void put_note(writer *out, const layout *l, const std::string &note)
     put_wrapped(out, l, flat_words(note, l->encoding), l->widths[0] + 2);
 }
 
-// The cells of a row as they are written.
-std::vector<std::string> texts_of(const step_cells_row &cells, const text_set *texts)
-{
-    std::vector<std::string> row;
-    for (const step_cell &cell : cells)
-        row.push_back(step_cell_text(&cell, texts));
-    return row;
-}
-
 // A spreadsheet reads a cell with a quote in it only between quotes, with
 // the quote doubled; the cells have no tabs or line breaks of their own.
 void put_tsv_cell(writer *out, std::string_view cell)
@@ -567,6 +558,18 @@ void put_markdown_row(writer *out, const std::vector<std::string> &cells,
     writer_put_char(out, '\n');
 }
 
+void put_markdown_row(writer *out, const step_cells_row &cells, const text_set *texts)
+{
+    writer_put_char(out, '|');
+    for (const step_cell &cell : cells) {
+        writer_put_char(out, ' ');
+        writer_put(out, markdown_escaped(cell.cut ? step_cell_text(&cell, texts) : cell.text,
+                                         texts->encoding));
+        writer_put(out, " |");
+    }
+    writer_put_char(out, '\n');
+}
+
 void write_markdown(writer *out, const step_table *table, const text_set *texts)
 {
     if (!table->title.empty()) {
@@ -584,7 +587,7 @@ void write_markdown(writer *out, const step_table *table, const text_set *texts)
             note[1] = table->note;
             put_markdown_row(out, note, texts->encoding);
         }
-        put_markdown_row(out, texts_of(table->rows[row], texts), texts->encoding);
+        put_markdown_row(out, table->rows[row], texts);
     }
     if (!table->ending.empty()) {
         writer_put_char(out, '\n');
