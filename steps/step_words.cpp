@@ -3,6 +3,7 @@
 #include "faults.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <span>
 
@@ -144,30 +145,30 @@ step_cell fill(const std::string &text, std::initializer_list<std::span<const pa
 }
 
 // An operation as "4-2=2", or as "1/0" when it has no result: a line may
-// end after the operator and after '=', never inside an operand. Its runs
-// are its own texts: it stays where it is made.
+// end after the operator and after '=', never inside an operand.
 struct operation {
     std::string a, b, result;
     char op;
-    part parts[5];
-    size_t count;
-
-    operation(const step_record *record, const step_row *row)
-        : a(step_operand(record, row->a)), b(step_operand(record, row->b)),
-          result(row->has_result ? step_operand(record, row->result) : ""),
-          op(static_cast<char>(row->symbol)),
-          parts{{a, true, step_break::none},
-                {std::string_view(&op, 1), true, step_break::after_operator},
-                {b, true, step_break::none},
-                {"=", true, step_break::after},
-                {result, true, step_break::none}},
-          count(row->has_result ? 5 : 3)
-    {
-    }
-    operation(const operation &) = delete;
-
-    std::span<const part> runs() const { return {parts, count}; }
+    bool has_result;
 };
+
+operation operation_of(const step_record *record, const step_row *row)
+{
+    return {step_operand(record, row->a), step_operand(record, row->b),
+            row->has_result ? step_operand(record, row->result) : "",
+            static_cast<char>(row->symbol), row->has_result};
+}
+
+// The operation's runs in `runs`, which hold its texts while they are used.
+std::span<const part> operation_runs(const operation *o, std::array<part, 5> *runs)
+{
+    *runs = {{{o->a, true, step_break::none},
+              {std::string_view(&o->op, 1), true, step_break::after_operator},
+              {o->b, true, step_break::none},
+              {"=", true, step_break::after},
+              {o->result, true, step_break::none}}};
+    return {runs->data(), o->has_result ? 5u : 3u};
+}
 
 }  // namespace
 
@@ -303,6 +304,10 @@ step_cell step_words_cell(const step_record *record, const step_row *row, const 
                             ? step_operand(record, row->value)
                             : step_symbol(row->symbol);
     part one[] = {{shown, true, step_break::none}};  // the operand or the symbol
+    bool operates = row->kind == action_kind::operator_applied ||
+                    row->kind == action_kind::operator_evaluated;
+    operation done = operates ? operation_of(record, row) : operation{};
+    std::array<part, 5> runs;
     switch (row->kind) {
     case action_kind::operand_pushed:
         return fill(word(texts, text_words_operand_pushed), {one});
@@ -311,16 +316,16 @@ step_cell step_words_cell(const step_record *record, const step_row *row, const 
     case action_kind::operator_pushed:
         return fill(word(texts, text_words_operator_pushed), {one});
     case action_kind::operator_applied:
-        return fill(word(texts, text_words_operator_applied), {one, operation(record, row).runs()});
+        return fill(word(texts, text_words_operator_applied), {one, operation_runs(&done, &runs)});
     case action_kind::operator_emitted:
         return fill(word(texts, text_words_operator_emitted), {one});
     case action_kind::operator_evaluated: {
-        operation done(record, row);
         if (row->has_result)
-            return fill(word(texts, text_words_operator_evaluated), {done.runs()});
+            return fill(word(texts, text_words_operator_evaluated), {operation_runs(&done, &runs)});
         std::string why = end_words(texts, row->fault);
         part words_of_why[] = {{why, false, step_break::none}};
-        return fill(word(texts, text_words_fault_operation), {done.runs(), words_of_why});
+        return fill(word(texts, text_words_fault_operation),
+                    {operation_runs(&done, &runs), words_of_why});
     }
     case action_kind::parentheses_removed:
         return words(word(texts, text_words_parentheses_removed));
