@@ -46,16 +46,15 @@ void put_key(std::string *json, const char *key)
     *json += "\":";
 }
 
-// A stack bottom to top, the entries left out below as the ellipsis.
-template <typename T, typename Entry>
-std::vector<std::string> entries_of(const step_stack<T> *stack, const text_set *texts,
-                                    Entry entry)
+// A list's entries in order, the ellipsis first where entries before them
+// are left out.
+std::vector<std::string> list_strings(const step_cell &list, const text_set *texts)
 {
     std::vector<std::string> entries;
-    if (stack->below > 0)
+    if (list.cut)
         entries.push_back(text_get(texts, text_steps_ellipsis));
-    for (T value : stack->entries)
-        entries.push_back(entry(value));
+    for (const step_run &entry : list.runs)
+        entries.emplace_back(step_run_text(&list, entry));
     return entries;
 }
 
@@ -109,7 +108,7 @@ struct row_start {
 
 row_start start_of(const step_record *record, const step_row *row, const text_set *texts)
 {
-    row_start start{step_current(record, row, texts), "", "", 0, 0};
+    row_start start{step_input_of(record, row, texts).current, "", "", 0, 0};
     if (record->pass != step_pass::evaluation && !row->ops.entries.empty()) {
         start.top_op = row->ops.entries.back();
         start.top = step_symbol(start.top_op);
@@ -243,10 +242,7 @@ std::string step_page_data(const step_record *record, const text_set *texts)
     bool one_pass = record->pass == step_pass::one_pass;
     bool ops = record->pass != step_pass::evaluation;
     bool operands = record->pass != step_pass::conversion;
-    const std::string &ellipsis = text_get(texts, text_steps_ellipsis);
-    // The one pass's postfix form: its operands and operators in the order
-    // they were pushed and carried out.
-    std::vector<std::string> postfix;
+    step_cell postfix = step_postfix_list(record);
     put_key(&json, "rows");
     json += '[';
     for (size_t r = 0; r < record->rows.size(); r++) {
@@ -257,46 +253,38 @@ std::string step_page_data(const step_record *record, const text_set *texts)
         put_key(&json, "kind");
         put_string(&json, action_name(row->kind));
         put_key(&json, "cells");
-        put_strings(&json, step_cells(record, row, texts));
+        std::vector<std::string> cells;
+        for (const step_cell &cell : step_cells(record, row, &postfix, texts))
+            cells.push_back(step_cell_text(&cell, texts));
+        put_strings(&json, cells);
         put_key(&json, "ops");
         if (ops)
-            put_strings(&json, entries_of(&row->ops, texts, step_symbol));
+            put_strings(&json, list_strings(step_ops_list(&row->ops), texts));
         else
             json += "null";
         put_key(&json, "operands");
         if (operands)
-            put_strings(&json, entries_of(&row->operands, texts, [record](double value) {
-                            return step_operand(record, value);
-                        }));
+            put_strings(&json, list_strings(step_operands_list(record, &row->operands), texts));
         else
             json += "null";
         put_key(&json, "postfix");
-        if (one_pass) {
-            bool cut = record->left_out > 0 && r + 1 == record->rows.size();
-            std::vector<std::string> shown = postfix;
-            if (cut)
-                shown.push_back(ellipsis);
-            put_strings(&json, shown);
-            if (row->kind == action_kind::operand_pushed)
-                postfix.push_back(step_operand(record, row->value));
-            else if (row->kind == action_kind::operator_applied)
-                postfix.push_back(step_symbol(row->symbol));
-        } else if (record->pass == step_pass::conversion) {
-            std::vector<std::string> shown;
-            for (size_t i = 0; i < row->postfix && i < record->postfix.size(); i++)
-                shown.push_back(step_symbol(static_cast<unsigned char>(record->postfix[i])));
+        if (record->pass != step_pass::evaluation) {
+            std::vector<std::string> shown =
+                list_strings(step_list_head(&postfix, row->postfix), texts);
+            // Past the rows left out, the one pass's form is not all kept.
+            if (one_pass && record->left_out > 0 && r + 1 == record->rows.size())
+                shown.push_back(text_get(texts, text_steps_ellipsis));
             put_strings(&json, shown);
         } else {
             json += "null";
         }
         put_key(&json, "done");
         put_string(&json, step_done(record, row, texts));
+        step_input_shown input = step_input_of(record, row, texts);
         put_key(&json, "current");
-        put_string(&json, step_current(record, row, texts));
+        put_string(&json, input.current);
         put_key(&json, "rest");
-        std::string rest = step_input(record, row, texts);
-        std::string current = step_current(record, row, texts);
-        put_string(&json, rest.substr(std::min(rest.size(), current.size())));
+        put_string(&json, input.rest);
         // The row's words, as its action cell says them, and the sentence
         // of the page's drawing: those words, numbered as the table numbers
         // the row.

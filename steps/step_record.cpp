@@ -65,12 +65,20 @@ void take(step_recorder *r, const action_taken<T> &event)
     row->fault = event.fault;
     row->symbol = event.symbol;
     row->at = r->record.pass == step_pass::evaluation ? event.at : event.at - r->start;
-    row->read = static_cast<uint32_t>(event.read.size());
+    row->bytes_read = static_cast<uint32_t>(event.read.size());
     row->found_heard = false;
     row->value = static_cast<double>(event.value);
     row->a = row->b = row->result = 0;
     row->has_result = false;
     row->postfix = r->record.postfix.size();
+    // The one pass makes its postfix form as it pushes operands and
+    // carries operators out.
+    if (r->record.pass == step_pass::one_pass && row != &r->last) {
+        if (event.kind == action_kind::operand_pushed)
+            r->record.postfix.push_back({0, row->value});
+        else if (event.kind == action_kind::operator_applied)
+            r->record.postfix.push_back({event.symbol, 0});
+    }
     if (stacks) {
         snapshot(&row->ops, event.ops, static_cast<int32_t>(event.taken));
         snapshot(&row->operands, event.operands);
@@ -170,13 +178,13 @@ void listen(step_recorder *r, const action_taken<double> &event)
 void listen(step_recorder *r, const number_read<int32_t> &event)
 {
     if (r->record.pass == step_pass::conversion)
-        r->record.postfix += event.symbol;
+        r->record.postfix.push_back({0, static_cast<double>(event.value)});
 }
 
 void listen(step_recorder *r, const operator_emitted &event)
 {
     if (r->record.pass == step_pass::conversion)
-        r->record.postfix += static_cast<char>(event.op);
+        r->record.postfix.push_back({event.op, 0});
 }
 
 // A division by zero in integers has no value: the row says so, with the
@@ -208,11 +216,15 @@ void listen(step_recorder *r, const fault_found &event)
 }
 
 // A malformed expression has its conversion alone; a whole postfix form
-// is then evaluated, and read as the evaluation's text.
+// is then evaluated, and read as the evaluation's text: its operators, and
+// its operands, a digit each.
 void listen(step_recorder *r, const conversion_ended &event)
 {
     keep_text(r);
-    std::string postfix = r->record.postfix;
+    std::string postfix;
+    for (const step_entry &entry : r->record.postfix)
+        postfix += entry.op != 0 ? static_cast<char>(entry.op)
+                                 : static_cast<char>('0' + static_cast<int>(entry.value));
     bool whole = event.how == expression_end::result;
     finish(r, !whole, event.how, 0, whole ? step_pass::evaluation : step_pass::conversion);
     r->record.text = std::move(postfix);

@@ -27,6 +27,12 @@ constexpr size_t step_stack_max = 1000;
 // basic calculator).
 enum class step_pass : uint8_t { one_pass, conversion, evaluation };
 
+// An entry of a postfix form: an operator, or an operand.
+struct step_entry {
+    int32_t op;    // 0 for an operand
+    double value;  // the operand
+};
+
 template <typename T>
 struct step_stack {
     std::vector<T> entries;  // bottom to top: the top ones
@@ -39,13 +45,13 @@ struct step_row {
     expression_end fault;   // for a fault, and for a division by zero in integers
     int32_t symbol;      // the operator or parenthesis acted on, or the end mark
     uint64_t at;         // the current symbol's first byte in the record's text
-    uint32_t read;       // the bytes of a number, and of what a fault read
+    uint32_t bytes_read; // of a number, and of what a fault read
     bool found_heard;    // for a fault: the calculator said where and what it wanted
     fault_found found;   // so (its place in the record's text)
     double value;        // an operand, or the result returned
     double a, b, result; // an application's operands and value
     bool has_result;     // an application gave a value
-    uint64_t postfix;    // the conversion: bytes of the postfix form before it
+    uint64_t postfix;    // the entries of the record's postfix form before it
     step_stack<int32_t> ops;
     step_stack<double> operands;
 };
@@ -56,7 +62,10 @@ struct step_record {
     // What the rows read: the expression's text, from its first byte to
     // the last one read; in an evaluation, the postfix form.
     std::string text;
-    std::string postfix;        // the conversion: the postfix form made
+    // The postfix form made: the conversion's whole; the one pass's, as
+    // far as the kept rows go (its last row, past left-out ones, has no
+    // more of it).
+    std::vector<step_entry> postfix;
     std::vector<step_row> rows; // the first step_rows_max, then the last
     uint64_t left_out;          // rows between those, only counted
     bool ended;                 // `end` is known: the table's last line says it

@@ -18,26 +18,119 @@ column_kind kind_of(const step_table *table, size_t column)
     return table->kinds[column];
 }
 
-// The entries of a recorded cell without the ellipsis of the recording.
-std::string_view entries_of(std::string_view cell, const std::string &ellipsis)
-{
-    if (cell.starts_with(ellipsis + " "))
-        cell.remove_prefix(ellipsis.size() + 1);
-    return cell;
-}
+// Where a line of a cell may break, by the byte that starts a character.
+enum line_mark : char {
+    mark_none,
+    mark_space,     // a space between words or entries: a line may end before it
+    mark_after,     // a line may end after the character
+    mark_operator,  // so, where the character does not begin the line
+};
 
-// A line of a wrapped cell may end after '=' or after an operator between
-// two operands ("2.25*" then "2.3=5.1"), not in a number ("1e+300", "8+-1").
-bool breaks_after(std::string_view text, size_t at)
+// A cell's text laid flat for the lines, with its marks.
+struct flat_cell {
+    std::string text;
+    std::string marks;  // a line_mark for each byte of `text` (short ones need no allocation)
+};
+
+// In words (a sentence, the expression as typed), a line may end after
+// '=' or after an operator that follows a digit, a point, a ')' or a letter
+// other than e: between two operands ("2.25*" then "2.3"), not in a number
+// ("1e+300", "8+-1"). Entries are never read so: their runs say where a
+// line may end.
+char words_mark(std::string_view text, size_t at)
 {
     char c = text[at];
+    if (c == ' ')
+        return mark_space;
     if (c == '=')
-        return true;
+        return mark_after;
     if (at == 0 || !is_arithmetic_operator(c))
-        return false;
+        return mark_none;
     char before = text[at - 1];
     return (before >= '0' && before <= '9') || before == '.' || before == ')' ||
-           (before >= 'a' && before <= 'z' && before != 'e');
+                   (before >= 'a' && before <= 'z' && before != 'e')
+               ? mark_operator
+               : mark_none;
+}
+
+// Whether a line may end after the character at `at` of a line's text.
+bool ends_line(char mark, size_t at)
+{
+    return mark == mark_after || (mark == mark_operator && at > 0);
+}
+
+// The character that starts `text`: a byte below 0x80 stands alone and
+// takes a column in either encoding, which spares most calls.
+text_char char_at(std::string_view text, text_encoding encoding)
+{
+    return static_cast<unsigned char>(text[0]) < 0x80 ? text_char{1, 1, true}
+                                                       : text_char_at(text, encoding);
+}
+
+void add_run(flat_cell *flat, std::string_view run, bool entry, step_break breaks,
+             text_encoding encoding)
+{
+    size_t start = flat->text.size();
+    flat->text += run;
+    flat->marks.resize(flat->text.size(), mark_none);
+    if (entry && breaks == step_break::none)
+        return;
+    size_t last = start;
+    for (size_t at = 0; at < run.size();) {
+        text_char ch = char_at(run.substr(at), encoding);
+        if (!entry && ch.size == 1)
+            flat->marks[start + at] = words_mark(run, at);
+        last = start + at;
+        at += ch.size;
+    }
+    if (breaks != step_break::none && !run.empty())
+        flat->marks[last] = breaks == step_break::after ? mark_after : mark_operator;
+}
+
+void add_space(flat_cell *flat)
+{
+    flat->text += ' ';
+    flat->marks.push_back(mark_space);
+}
+
+// A text of words laid flat in `flat`, which it may reuse.
+void flat_words(flat_cell *flat, std::string_view text, text_encoding encoding)
+{
+    flat->text.clear();
+    flat->marks.clear();
+    add_run(flat, text, false, step_break::none, encoding);
+}
+
+flat_cell flat_words(std::string_view text, text_encoding encoding)
+{
+    flat_cell flat;
+    flat_words(&flat, text, encoding);
+    return flat;
+}
+
+// A list's entries spaced, the ellipsis before them when cut; a text's
+// runs, the ellipsis after them when cut; in `flat`, which it may reuse.
+void flat_of(flat_cell *flat, const step_cell &cell, const std::string &ellipsis,
+             text_encoding encoding)
+{
+    flat->text.clear();
+    flat->marks.clear();
+    if (cell.list) {
+        if (cell.cut)
+            add_run(flat, ellipsis, true, step_break::none, encoding);
+        if (cell.cut && !cell.runs.empty())
+            add_space(flat);
+        // The cell's text has its entries spaced already.
+        size_t start = flat->text.size();
+        add_run(flat, cell.text, true, step_break::none, encoding);
+        for (size_t i = 1; i < cell.runs.size(); i++)
+            flat->marks[start + cell.runs[i].start - 1] = mark_space;
+        return;
+    }
+    for (const step_run &run : cell.runs)
+        add_run(flat, step_run_text(&cell, run), run.entry, run.breaks, encoding);
+    if (cell.cut)
+        add_run(flat, ellipsis, true, step_break::none, encoding);
 }
 
 // What laying a cell out needs to know of it, found in one walk over it.
@@ -49,15 +142,16 @@ struct cell_measure {
     int widest_char;   // the least any column takes
 };
 
-cell_measure measure(std::string_view text, text_encoding encoding)
+cell_measure measure(const flat_cell &flat, text_encoding encoding)
 {
+    std::string_view text = flat.text;
     cell_measure m{0, 0, 0, true, 0};
     int piece = 0;
     for (size_t at = 0; at < text.size();) {
-        text_char ch = text_char_at(text.substr(at), encoding);
+        text_char ch = char_at(text.substr(at), encoding);
         m.width += ch.width;
         m.widest_char = std::max(m.widest_char, ch.width);
-        if (text[at] == ' ') {
+        if (flat.marks[at] == mark_space) {
             piece = 0;
             m.last_entry = 0;
             m.one_entry = false;
@@ -65,13 +159,19 @@ cell_measure measure(std::string_view text, text_encoding encoding)
             piece += ch.width;
             m.last_entry += ch.width;
             m.widest_piece = std::max(m.widest_piece, piece);
-            if (ch.size == 1 && breaks_after(text, at))
+            if (ends_line(flat.marks[at], at))
                 piece = 0;
         }
         at += ch.size;
     }
     return m;
 }
+
+// A line of a cell as it is shown, and the columns it takes.
+struct line_part {
+    std::string_view text;
+    int width;
+};
 
 struct layout {
     const step_table *table;
@@ -81,25 +181,25 @@ struct layout {
     std::vector<int> widths;  // of each column
     // Of each cell, measured once: the headings', then each row's.
     std::vector<std::vector<cell_measure>> measures;
-};
-
-// A line of a cell as it is shown, and the columns it takes.
-struct line_part {
-    std::string_view text;
-    int width;
+    // Room for the cells of a row as they are laid out, kept from row to
+    // row.
+    std::vector<flat_cell> flats;
+    std::vector<std::vector<line_part>> parts;
 };
 
 // The first line of `text` in `width` columns, and in `rest` where the next
-// one starts: after the last space that fits, else after the last '=' or
-// operator, else after the last character that fits (at least one).
-line_part line_of(std::string_view text, int width, text_encoding encoding, size_t *rest)
+// one starts: at the last space that fits, else after the last character
+// marked to end a line, else after the last character that fits (at least
+// one). `marks` are the text's.
+line_part line_of(std::string_view text, const char *marks, int width, text_encoding encoding,
+                  size_t *rest)
 {
     size_t space = std::string_view::npos, other = std::string_view::npos;
     int used = 0, used_to_space = 0, used_to_other = 0;
     size_t at = 0;
     while (at < text.size()) {
-        text_char ch = text_char_at(text.substr(at), encoding);
-        if (text[at] == ' ' && at > 0) {
+        text_char ch = char_at(text.substr(at), encoding);
+        if (marks[at] == mark_space && at > 0) {
             space = at;
             used_to_space = used;
         }
@@ -120,25 +220,36 @@ line_part line_of(std::string_view text, int width, text_encoding encoding, size
             *rest = at;
             return {text.substr(0, at), shown};
         }
-        at += ch.size;
-        if (ch.size == 1 && breaks_after(text, at - 1)) {
-            other = at;
+        if (ends_line(marks[at], at)) {
+            other = at + ch.size;
             used_to_other = used;
         }
+        at += ch.size;
     }
     *rest = at;
     return {text, used};
 }
 
-// `text` in lines of `width` columns; an empty text is one empty line.
-std::vector<line_part> wrap(std::string_view text, int width, text_encoding encoding)
+// A cell's text in lines of `width` columns, in `lines`; an empty text is
+// one empty line.
+void wrap(const flat_cell &flat, int width, text_encoding encoding,
+          std::vector<line_part> *lines)
 {
-    std::vector<line_part> lines;
+    lines->clear();
+    std::string_view text = flat.text;
+    const char *marks = flat.marks.data();
     do {
         size_t rest;
-        lines.push_back(line_of(text, width, encoding, &rest));
+        lines->push_back(line_of(text, marks, width, encoding, &rest));
         text.remove_prefix(rest);
+        marks += rest;
     } while (!text.empty());
+}
+
+std::vector<line_part> wrap(const flat_cell &flat, int width, text_encoding encoding)
+{
+    std::vector<line_part> lines;
+    wrap(flat, width, encoding, &lines);
     return lines;
 }
 
@@ -202,10 +313,16 @@ bool layout_columns(layout *l)
     const step_table *t = l->table;
     size_t columns = t->headings.size();
     l->measures.assign(t->rows.size() + 1, std::vector<cell_measure>(columns));
+    l->flats.resize(columns);
+    l->parts.resize(columns);
+    flat_cell *flat = &l->flats[0];
     for (size_t c = 0; c < columns; c++) {
-        l->measures[0][c] = measure(t->headings[c], l->encoding);
-        for (size_t row = 0; row < t->rows.size(); row++)
-            l->measures[row + 1][c] = measure(t->rows[row][c], l->encoding);
+        flat_words(flat, t->headings[c], l->encoding);
+        l->measures[0][c] = measure(*flat, l->encoding);
+        for (size_t row = 0; row < t->rows.size(); row++) {
+            flat_of(flat, t->rows[row][c], *l->ellipsis, l->encoding);
+            l->measures[row + 1][c] = measure(*flat, l->encoding);
+        }
     }
     l->widths.assign(columns, 0);
     int total = 2 * (static_cast<int>(columns) - 1);
@@ -228,71 +345,92 @@ bool layout_columns(layout *l)
 
 // The last entries of a list that fit in `width` columns behind the
 // ellipsis; at least the last one. `whole` is the list's own width.
-std::string shorten(const layout *l, std::string_view cell, int whole, int width)
+step_cell shorten(const layout *l, const step_cell &list, int whole, int width)
 {
-    if (whole <= width)
-        return std::string(cell);
-    std::string_view entries = entries_of(cell, *l->ellipsis);
-    bool recorded_cut = entries.size() < cell.size();
+    if (whole <= width || list.runs.empty())
+        return list;
     int room = width - text_width(*l->ellipsis, l->encoding) - 1;
-    size_t start = entries.rfind(' ') + 1;  // npos + 1 is 0
-    int used = text_width(entries.substr(start), l->encoding);
+    size_t start = list.runs.size() - 1;
+    int used = text_width(step_run_text(&list, list.runs[start]), l->encoding);
     while (start > 0) {
-        size_t before = start >= 2 ? entries.rfind(' ', start - 2) + 1 : 0;
-        int more = text_width(entries.substr(before, start - 1 - before), l->encoding) + 1;
+        int more = text_width(step_run_text(&list, list.runs[start - 1]), l->encoding) + 1;
         if (used + more > room)
             break;
         used += more;
-        start = before;
+        start--;
     }
-    if (start == 0 && !recorded_cut)
-        return std::string(entries);  // one entry, too wide: it wraps
-    return *l->ellipsis + " " + std::string(entries.substr(start));
+    if (start == 0 && !list.cut)
+        return list;  // one entry, too wide: it wraps
+    step_cell shown{true, true, {}, {}};
+    for (size_t i = start; i < list.runs.size(); i++)
+        step_cell_add(&shown, step_run_text(&list, list.runs[i]), true, list.runs[i].breaks);
+    return shown;
 }
 
 // The first characters of a text that fit in `width` columns with the
-// ellipsis after them, which the text may already end with.
-std::string cut_head(const layout *l, std::string_view cell, int whole, int width)
+// ellipsis after them (at least one character).
+step_cell cut_head(const layout *l, const step_cell &text, int whole, int width)
 {
     if (whole <= width)
-        return std::string(cell);
-    if (cell.ends_with(*l->ellipsis))
-        cell.remove_suffix(l->ellipsis->size());
+        return text;
     int room = width - text_width(*l->ellipsis, l->encoding);
-    size_t at = 0;
-    for (int used = 0; at < cell.size();) {
-        text_char ch = text_char_at(cell.substr(at), l->encoding);
-        if (used + ch.width > room && at > 0)
+    step_cell cut{false, true, {}, {}};
+    int used = 0;
+    for (const step_run &run : text.runs) {
+        std::string_view rest = step_run_text(&text, run);
+        size_t at = 0;
+        while (at < rest.size()) {
+            text_char ch = text_char_at(rest.substr(at), l->encoding);
+            if (used + ch.width > room && (at > 0 || !cut.text.empty()))
+                break;
+            used += ch.width;
+            at += ch.size;
+        }
+        step_cell_add(&cut, rest.substr(0, at), run.entry,
+                      at == rest.size() ? run.breaks : step_break::none);
+        if (at < rest.size())
             break;
-        used += ch.width;
-        at += ch.size;
     }
-    return std::string(cell.substr(0, at)) + *l->ellipsis;
+    return cut;
 }
 
 // The lines of each cell of a row (`row` 0 is the headings'); a list
 // shortened first, and a text that shows its start cut.
-void put_row(writer *out, const layout *l, const step_cells_row &cells, size_t row)
+void put_row(writer *out, layout *l, size_t row)
 {
-    size_t columns = cells.size();
-    std::vector<std::string> shown(columns);
-    std::vector<std::vector<line_part>> parts(columns);
+    size_t columns = l->widths.size();
     size_t height = 1;
     for (size_t c = 0; c < columns; c++) {
-        column_kind kind = row > 0 ? kind_of(l->table, c) : column_kind::fixed;
-        int whole = l->measures[row][c].width;
-        shown[c] = kind == column_kind::tail ? shorten(l, cells[c], whole, l->widths[c])
-                 : kind == column_kind::head ? cut_head(l, cells[c], whole, l->widths[c])
-                                             : cells[c];
-        parts[c] = wrap(shown[c], l->widths[c], l->encoding);
-        height = std::max(height, parts[c].size());
+        std::vector<line_part> *parts = &l->parts[c];
+        int whole = l->measures[row][c].width, width = l->widths[c];
+        if (row == 0) {
+            flat_words(&l->flats[c], l->table->headings[c], l->encoding);
+        } else {
+            const step_cell &cell = l->table->rows[row - 1][c];
+            column_kind kind = kind_of(l->table, c);
+            if (whole <= width && !cell.cut) {
+                // Whole on its line: nothing to lay out.
+                parts->assign(1, line_part{cell.text, whole});
+                continue;
+            }
+            flat_of(&l->flats[c],
+                    whole <= width              ? cell
+                    : kind == column_kind::tail ? shorten(l, cell, whole, width)
+                    : kind == column_kind::head ? cut_head(l, cell, whole, width)
+                                                : cell,
+                    *l->ellipsis, l->encoding);
+        }
+        wrap(l->flats[c], width, l->encoding, parts);
     }
+    for (size_t c = 0; c < columns; c++)
+        height = std::max(height, l->parts[c].size());
     std::string line;
     for (size_t n = 0; n < height; n++) {
         line.clear();
         size_t pending = 0;  // the padding that waits for a cell after it
         for (size_t c = 0; c < columns; c++) {
-            line_part part = n < parts[c].size() ? parts[c][n] : line_part{{}, 0};
+            const std::vector<line_part> &parts = l->parts[c];
+            line_part part = n < parts.size() ? parts[n] : line_part{{}, 0};
             if (!part.text.empty()) {
                 line.append(pending, ' ');
                 line += part.text;
@@ -305,8 +443,8 @@ void put_row(writer *out, const layout *l, const step_cells_row &cells, size_t r
     }
 }
 
-// Lines of `text` wrapped to the width, from column `indent` on.
-void put_wrapped(writer *out, const layout *l, std::string_view text, int indent)
+// Lines of a text wrapped to the width, from column `indent` on.
+void put_wrapped(writer *out, const layout *l, const flat_cell &text, int indent)
 {
     int width = std::max(l->width - indent, measure(text, l->encoding).widest_char);
     for (line_part part : wrap(text, width, l->encoding)) {
@@ -318,12 +456,16 @@ void put_wrapped(writer *out, const layout *l, std::string_view text, int indent
 
 // Too narrow for the columns side by side: a row as its cells, one a line
 // after its heading, and an empty line after the row.
-void put_cells(writer *out, const layout *l, const step_cells_row &cells)
+void put_cells(writer *out, const layout *l, size_t row)
 {
-    for (size_t c = 0; c < cells.size(); c++) {
-        std::string line = l->table->headings[c];
-        if (!cells[c].empty())
-            line += " " + cells[c];
+    for (size_t c = 0; c < l->table->headings.size(); c++) {
+        flat_cell line = flat_words(l->table->headings[c], l->encoding), cell;
+        flat_of(&cell, l->table->rows[row - 1][c], *l->ellipsis, l->encoding);
+        if (!cell.text.empty()) {
+            add_space(&line);
+            line.text += cell.text;
+            line.marks += cell.marks;
+        }
         put_wrapped(out, l, line, 0);
     }
     writer_put_char(out, '\n');
@@ -333,34 +475,48 @@ void put_cells(writer *out, const layout *l, const step_cells_row &cells)
 // there.
 void put_note(writer *out, const layout *l, const std::string &note)
 {
-    put_wrapped(out, l, note, l->widths[0] + 2);
+    put_wrapped(out, l, flat_words(note, l->encoding), l->widths[0] + 2);
 }
-
 
 // A spreadsheet reads a cell with a quote in it only between quotes, with
 // the quote doubled; the cells have no tabs or line breaks of their own.
-void put_tsv_row(writer *out, const step_cells_row &cells)
+void put_tsv_cell(writer *out, std::string_view cell)
+{
+    if (cell.find_first_of("\"\t\n\r") == std::string::npos) {
+        writer_put(out, cell);
+        return;
+    }
+    writer_put_char(out, '"');
+    for (char ch : cell) {
+        if (ch == '"')
+            writer_put_char(out, '"');
+        writer_put_char(out, ch);
+    }
+    writer_put_char(out, '"');
+}
+
+void put_tsv_row(writer *out, const std::vector<std::string> &cells)
 {
     for (size_t c = 0; c < cells.size(); c++) {
         if (c > 0)
             writer_put_char(out, '\t');
-        const std::string &cell = cells[c];
-        if (cell.find_first_of("\"\t\n\r") == std::string::npos) {
-            writer_put(out, cell);
-            continue;
-        }
-        writer_put_char(out, '"');
-        for (char ch : cell) {
-            if (ch == '"')
-                writer_put_char(out, '"');
-            writer_put_char(out, ch);
-        }
-        writer_put_char(out, '"');
+        put_tsv_cell(out, cells[c]);
     }
     writer_put_char(out, '\n');
 }
 
-void write_tsv(writer *out, const step_table *table)
+void put_tsv_row(writer *out, const step_cells_row &cells, const text_set *texts)
+{
+    for (size_t c = 0; c < cells.size(); c++) {
+        if (c > 0)
+            writer_put_char(out, '\t');
+        const step_cell &cell = cells[c];
+        put_tsv_cell(out, cell.cut ? step_cell_text(&cell, texts) : cell.text);
+    }
+    writer_put_char(out, '\n');
+}
+
+void write_tsv(writer *out, const step_table *table, const text_set *texts)
 {
     if (!table->title.empty())
         put_tsv_row(out, {table->title});
@@ -368,7 +524,7 @@ void write_tsv(writer *out, const step_table *table)
     for (size_t row = 0; row < table->rows.size(); row++) {
         if (row == table->note_before && !table->note.empty())
             put_tsv_row(out, {"", table->note});
-        put_tsv_row(out, table->rows[row]);
+        put_tsv_row(out, table->rows[row], texts);
     }
     if (!table->ending.empty())
         put_tsv_row(out, {"", table->ending});
@@ -390,12 +546,25 @@ std::string markdown_escaped(std::string_view text, text_encoding encoding)
 }
 
 // An empty cell is left empty, so that a row of a note has no stray space.
-void put_markdown_row(writer *out, const step_cells_row &cells, text_encoding encoding)
+void put_markdown_row(writer *out, const std::vector<std::string> &cells,
+                      text_encoding encoding)
 {
     writer_put_char(out, '|');
     for (const std::string &cell : cells) {
         writer_put_char(out, ' ');
         writer_put(out, markdown_escaped(cell, encoding));
+        writer_put(out, " |");
+    }
+    writer_put_char(out, '\n');
+}
+
+void put_markdown_row(writer *out, const step_cells_row &cells, const text_set *texts)
+{
+    writer_put_char(out, '|');
+    for (const step_cell &cell : cells) {
+        writer_put_char(out, ' ');
+        writer_put(out, markdown_escaped(cell.cut ? step_cell_text(&cell, texts) : cell.text,
+                                         texts->encoding));
         writer_put(out, " |");
     }
     writer_put_char(out, '\n');
@@ -409,15 +578,16 @@ void write_markdown(writer *out, const step_table *table, const text_set *texts)
         writer_put(out, "\n\n");
     }
     put_markdown_row(out, table->headings, texts->encoding);
-    put_markdown_row(out, step_cells_row(table->headings.size(), "---"), texts->encoding);
+    put_markdown_row(out, std::vector<std::string>(table->headings.size(), "---"),
+                     texts->encoding);
     for (size_t row = 0; row < table->rows.size(); row++) {
         if (row == table->note_before && !table->note.empty()) {
-            step_cells_row note(table->headings.size());
+            std::vector<std::string> note(table->headings.size());
             note[0] = text_get(texts, text_steps_ellipsis);
             note[1] = table->note;
             put_markdown_row(out, note, texts->encoding);
         }
-        put_markdown_row(out, table->rows[row], texts->encoding);
+        put_markdown_row(out, table->rows[row], texts);
     }
     if (!table->ending.empty()) {
         writer_put_char(out, '\n');
@@ -437,8 +607,9 @@ step_table step_table_of(const step_record *record, const text_set *texts)
     table.kinds = record->pass == step_pass::evaluation
                       ? std::vector<k>{k::fixed, k::tail, k::head, k::wrapped}
                       : std::vector<k>{k::fixed, k::tail, k::tail, k::head, k::wrapped};
+    step_cell postfix = step_postfix_list(record);
     for (const step_row &row : record->rows)
-        table.rows.push_back(step_cells(record, &row, texts));
+        table.rows.push_back(step_cells(record, &row, &postfix, texts));
     table.note_before = table.rows.size();
     if (record->left_out > 0) {
         table.note_before = table.rows.size() - 1;
@@ -450,28 +621,29 @@ step_table step_table_of(const step_record *record, const text_set *texts)
 
 void step_table_print(writer *out, const step_table *table, const text_set *texts, int width)
 {
-    layout l{table, &text_get(texts, text_steps_ellipsis), texts->encoding, width, {}, {}};
+    layout l{table, &text_get(texts, text_steps_ellipsis), texts->encoding, width, {}, {}, {}, {}};
     bool side_by_side = layout_columns(&l);
+    flat_cell title = flat_words(table->title, l.encoding);
     if (!table->title.empty())
-        for (line_part part : wrap(table->title, width, l.encoding)) {
+        for (line_part part : wrap(title, width, l.encoding)) {
             writer_put(out, part.text);
             writer_put_char(out, '\n');
         }
     if (!side_by_side) {
         for (size_t row = 0; row < table->rows.size(); row++) {
             if (row == table->note_before && !table->note.empty())
-                put_wrapped(out, &l, table->note, 0);
-            put_cells(out, &l, table->rows[row]);
+                put_wrapped(out, &l, flat_words(table->note, l.encoding), 0);
+            put_cells(out, &l, row + 1);
         }
         if (!table->ending.empty())
-            put_wrapped(out, &l, table->ending, 0);
+            put_wrapped(out, &l, flat_words(table->ending, l.encoding), 0);
         return;
     }
-    put_row(out, &l, table->headings, 0);
+    put_row(out, &l, 0);
     for (size_t row = 0; row < table->rows.size(); row++) {
         if (row == table->note_before && !table->note.empty())
             put_note(out, &l, table->note);
-        put_row(out, &l, table->rows[row], row + 1);
+        put_row(out, &l, row + 1);
     }
     if (!table->ending.empty())
         put_note(out, &l, table->ending);
@@ -485,7 +657,7 @@ void step_table_write(writer *out, const step_table *table, const text_set *text
         step_table_print(out, table, texts, width);
         break;
     case step_format::tsv:
-        write_tsv(out, table);
+        write_tsv(out, table, texts);
         break;
     case step_format::markdown:
         write_markdown(out, table, texts);

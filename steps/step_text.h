@@ -5,6 +5,7 @@
 
 #include "iobuf.h"
 #include "step_record.h"
+#include "step_words.h"
 #include "steps_wanted.h"
 #include "texts.h"
 
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-using step_cells_row = std::vector<std::string>;
+using step_cells_row = std::vector<step_cell>;
 
 // How a column gives way when the lines would be too wide.
 enum class column_kind {
@@ -23,10 +24,11 @@ enum class column_kind {
     head,     // a text that shows its first characters, the ellipsis after them
 };
 
-// A table as cells, ready to lay out.
+// A table as cells, ready to lay out: the cells as values, made into text
+// as they are written.
 struct step_table {
     std::string title;                  // a line above the table, or empty
-    step_cells_row headings;            // one for each column
+    std::vector<std::string> headings;  // one for each column
     std::vector<column_kind> kinds;     // one for each column
     std::vector<step_cells_row> rows;   // each with a cell for every column
     size_t note_before;                 // the row the note stands before, or rows.size()
@@ -42,8 +44,10 @@ step_table step_table_of(const step_record *record, const text_set *texts);
 // wider than `width`, the widest columns past the fixed ones narrow first:
 // a list too wide for its column shows its last entries behind the
 // ellipsis, and a wrapped cell goes on in the next lines of its row, broken
-// between words, or after '=' or an operator. Only where that is not
-// enough do entries, headings and the fixed columns break anywhere. The
+// between words and entries, after a run that allows it (an operation's
+// operator and '='), or in words after '=' or an operator between
+// operands. Only where that is not enough do entries, headings and the
+// fixed columns break anywhere. The
 // step number stands on the first line of its row alone.
 void step_table_print(writer *out, const step_table *table, const text_set *texts,
                       int width = step_line_width);

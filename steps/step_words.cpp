@@ -4,6 +4,8 @@
 #include "numbers.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace {
 
@@ -70,6 +72,69 @@ std::string fault_words(const step_record *record, const step_row *row, const te
     return text_fill(word(texts, text_words_fault), {std::to_string(place.character), what, why});
 }
 
+step_cell words(std::string_view text)
+{
+    step_cell cell{false, false, {}, {}};
+    step_cell_add(&cell, text, false);
+    return cell;
+}
+
+// A run to fill a text with.
+struct part {
+    std::string_view text;
+    bool entry;
+    step_break breaks;
+};
+
+// The runs of a text with each "%s" replaced by the runs of the next of
+// `values`, as text_fill fills a text.
+step_cell fill(const std::string &text, std::initializer_list<std::span<const part>> values)
+{
+    step_cell cell{false, false, {}, {}};
+    cell.text.reserve(text.size() + 32);
+    cell.runs.reserve(8);
+    size_t start = 0;
+    for (std::span<const part> value : values) {
+        size_t at = text.find("%s", start);
+        if (at == std::string::npos)
+            break;
+        if (at > start)
+            step_cell_add(&cell, std::string_view(text).substr(start, at - start), false);
+        for (const part &run : value)
+            step_cell_add(&cell, run.text, run.entry, run.breaks);
+        start = at + 2;
+    }
+    if (start < text.size())
+        step_cell_add(&cell, std::string_view(text).substr(start), false);
+    return cell;
+}
+
+// An operation as "4-2=2", or as "1/0" when it has no result: a line may
+// end after the operator and after '=', never inside an operand.
+struct operation {
+    std::string a, b, result;
+    char op;
+    bool has_result;
+};
+
+operation operation_of(const step_record *record, const step_row *row)
+{
+    return {step_operand(record, row->a), step_operand(record, row->b),
+            row->has_result ? step_operand(record, row->result) : "",
+            static_cast<char>(row->symbol), row->has_result};
+}
+
+// The operation's runs in `runs`, which hold its texts while they are used.
+std::span<const part> operation_runs(const operation *o, std::array<part, 5> *runs)
+{
+    *runs = {{{o->a, true, step_break::none},
+              {std::string_view(&o->op, 1), true, step_break::after_operator},
+              {o->b, true, step_break::none},
+              {"=", true, step_break::after},
+              {o->result, true, step_break::none}}};
+    return {runs->data(), o->has_result ? 5u : 3u};
+}
+
 }  // namespace
 
 std::string step_symbol(int c)
@@ -101,18 +166,6 @@ std::string step_operand(const step_record *record, double value)
     return record->integers ? step_number(static_cast<int32_t>(value)) : step_number(value);
 }
 
-std::string step_operation(const step_record *record, const step_row *row)
-{
-    std::string operation = step_operand(record, row->a);
-    operation += static_cast<char>(row->symbol);
-    operation += step_operand(record, row->b);
-    if (row->has_result) {
-        operation += '=';
-        operation += step_operand(record, row->result);
-    }
-    return operation;
-}
-
 std::string step_text_shown(std::string_view text, const text_set *texts, size_t max,
                             bool from_end)
 {
@@ -142,25 +195,45 @@ std::string step_text_shown(std::string_view text, const text_set *texts, size_t
     return shown;
 }
 
-std::string step_input(const step_record *record, const step_row *row, const text_set *texts)
+namespace {
+
+// Up to step_input_max characters of `text` as a cell shows them, in
+// `ahead`; in `rest` (where not null) those from byte `size` on, the
+// ellipsis after them when more follow. Whether more follow.
+bool show_ahead(std::string_view text, const text_set *texts, size_t size, std::string *ahead,
+                std::string *rest)
 {
-    std::string_view text = record->text;
-    if (row->at >= text.size())
-        return "";
-    return step_text_shown(text.substr(row->at), texts, step_input_max);
+    size_t at = 0;
+    bool past = false;  // `size` is behind
+    for (size_t characters = 0; at < text.size() && characters < step_input_max; characters++) {
+        past = past || at >= size;
+        size_t before = ahead->size();
+        at += show_character(text.substr(at), texts, ahead);
+        if (past && rest != nullptr)
+            rest->append(*ahead, before);
+    }
+    bool more = at < text.size();
+    if ((past || at >= size) && more && rest != nullptr)
+        *rest += word(texts, text_steps_ellipsis);
+    return more;
 }
 
-std::string step_current(const step_record *record, const step_row *row, const text_set *texts)
+}  // namespace
+
+step_input_shown step_input_of(const step_record *record, const step_row *row,
+                               const text_set *texts)
 {
+    step_input_shown input{"", "", false, ""};
     std::string_view text = record->text;
     if (row->at >= text.size())
-        return "";
+        return input;
     text.remove_prefix(row->at);
-    size_t size = row->read > 0 ? row->read : character_size(text, texts->encoding);
-    std::string shown;
-    for (text = text.substr(0, size); !text.empty();)
-        text.remove_prefix(show_character(text, texts, &shown));
-    return shown;
+    size_t size = row->bytes_read > 0 ? row->bytes_read : character_size(text, texts->encoding);
+    size = std::max<size_t>(size, 1);
+    for (std::string_view symbol = text.substr(0, size); !symbol.empty();)
+        symbol.remove_prefix(show_character(symbol, texts, &input.current));
+    input.more = show_ahead(text, texts, size, &input.ahead, &input.rest);
+    return input;
 }
 
 std::string step_done(const step_record *record, const step_row *row, const text_set *texts)
@@ -170,73 +243,116 @@ std::string step_done(const step_record *record, const step_row *row, const text
                            step_input_max, true);
 }
 
-std::string step_words(const step_record *record, const step_row *row, const text_set *texts)
+step_cell step_words_cell(const step_record *record, const step_row *row, const text_set *texts)
 {
-    auto symbol = [row] { return step_symbol(row->symbol); };
+    std::string shown = row->kind == action_kind::operand_pushed ||
+                                row->kind == action_kind::result_returned
+                            ? step_operand(record, row->value)
+                            : step_symbol(row->symbol);
+    part one[] = {{shown, true, step_break::none}};  // the operand or the symbol
+    bool operates = row->kind == action_kind::operator_applied ||
+                    row->kind == action_kind::operator_evaluated;
+    operation done = operates ? operation_of(record, row) : operation{};
+    std::array<part, 5> runs;
     switch (row->kind) {
     case action_kind::operand_pushed:
-        return text_fill(word(texts, text_words_operand_pushed),
-                         {step_operand(record, row->value)});
+        return fill(word(texts, text_words_operand_pushed), {one});
     case action_kind::operand_emitted:
-        return text_fill(word(texts, text_words_operand_emitted), {symbol()});
+        return fill(word(texts, text_words_operand_emitted), {one});
     case action_kind::operator_pushed:
-        return text_fill(word(texts, text_words_operator_pushed), {symbol()});
+        return fill(word(texts, text_words_operator_pushed), {one});
     case action_kind::operator_applied:
-        return text_fill(word(texts, text_words_operator_applied),
-                         {symbol(), step_operation(record, row)});
+        return fill(word(texts, text_words_operator_applied), {one, operation_runs(&done, &runs)});
     case action_kind::operator_emitted:
-        return text_fill(word(texts, text_words_operator_emitted), {symbol()});
-    case action_kind::operator_evaluated:
-        if (!row->has_result)
-            return text_fill(word(texts, text_words_fault_operation),
-                             {step_operation(record, row), end_words(texts, row->fault)});
-        return text_fill(word(texts, text_words_operator_evaluated), {step_operation(record, row)});
+        return fill(word(texts, text_words_operator_emitted), {one});
+    case action_kind::operator_evaluated: {
+        if (row->has_result)
+            return fill(word(texts, text_words_operator_evaluated), {operation_runs(&done, &runs)});
+        std::string why = end_words(texts, row->fault);
+        part words_of_why[] = {{why, false, step_break::none}};
+        return fill(word(texts, text_words_fault_operation),
+                    {operation_runs(&done, &runs), words_of_why});
+    }
     case action_kind::parentheses_removed:
-        return word(texts, text_words_parentheses_removed);
+        return words(word(texts, text_words_parentheses_removed));
     case action_kind::end_met:
-        return word(texts, row->at < record->text.size() ? text_words_end_met
-                                                         : text_words_end_of_input);
+        return words(word(texts, row->at < record->text.size() ? text_words_end_met
+                                                               : text_words_end_of_input));
     case action_kind::result_returned:
-        return text_fill(word(texts, text_words_result_returned),
-                         {step_operand(record, row->value)});
+        return fill(word(texts, text_words_result_returned), {one});
     case action_kind::fault:
         break;
     }
-    return fault_words(record, row, texts);
+    return words(fault_words(record, row, texts));
 }
 
-std::string step_ops_cell(const step_stack<int32_t> *stack, const text_set *texts)
+std::string step_words(const step_record *record, const step_row *row, const text_set *texts)
 {
-    std::string cell = stack->below > 0 ? word(texts, text_steps_ellipsis) : "";
-    for (int32_t op : stack->entries) {
-        if (!cell.empty())
-            cell += ' ';
-        cell += step_symbol(op);
-    }
-    return cell;
+    return step_words_cell(record, row, texts).text;
 }
 
-std::string step_operands_cell(const step_record *record, const step_stack<double> *stack,
-                               const text_set *texts)
+void step_cell_add(step_cell *cell, std::string_view text, bool entry, step_break breaks)
 {
-    std::string cell = stack->below > 0 ? word(texts, text_steps_ellipsis) : "";
-    for (double value : stack->entries) {
-        if (!cell.empty())
-            cell += ' ';
-        cell += step_operand(record, value);
-    }
-    return cell;
+    if (cell->list && !cell->runs.empty())
+        cell->text += ' ';
+    uint32_t start = static_cast<uint32_t>(cell->text.size());
+    cell->text += text;
+    cell->runs.push_back({start, static_cast<uint32_t>(cell->text.size()), entry, breaks});
 }
 
-std::string step_postfix_cell(const step_record *record, const step_row *row)
+step_cell step_text_cell(std::string text)
 {
-    std::string cell;
-    for (size_t i = 0; i < row->postfix && i < record->postfix.size(); i++) {
-        if (!cell.empty())
-            cell += ' ';
-        cell += step_symbol(static_cast<unsigned char>(record->postfix[i]));
-    }
-    return cell;
+    return words(text);
+}
+
+std::string step_cell_text(const step_cell *cell, const text_set *texts)
+{
+    if (!cell->cut)
+        return cell->text;
+    if (!cell->list)
+        return cell->text + word(texts, text_steps_ellipsis);
+    return cell->runs.empty() ? word(texts, text_steps_ellipsis)
+                              : word(texts, text_steps_ellipsis) + ' ' + cell->text;
+}
+
+std::string step_entry_text(const step_record *record, step_entry entry)
+{
+    return entry.op != 0 ? step_symbol(entry.op) : step_operand(record, entry.value);
+}
+
+step_cell step_ops_list(const step_stack<int32_t> *stack)
+{
+    step_cell list{true, stack->below > 0, {}, {}};
+    list.runs.reserve(stack->entries.size());
+    for (int32_t op : stack->entries)
+        step_cell_add(&list, step_symbol(op), true);
+    return list;
+}
+
+step_cell step_operands_list(const step_record *record, const step_stack<double> *stack)
+{
+    step_cell list{true, stack->below > 0, {}, {}};
+    list.runs.reserve(stack->entries.size());
+    for (double value : stack->entries)
+        step_cell_add(&list, step_operand(record, value), true);
+    return list;
+}
+
+step_cell step_postfix_list(const step_record *record)
+{
+    step_cell list{true, false, {}, {}};
+    list.runs.reserve(record->postfix.size());
+    for (step_entry entry : record->postfix)
+        step_cell_add(&list, step_entry_text(record, entry), true);
+    return list;
+}
+
+step_cell step_list_head(const step_cell *list, size_t count)
+{
+    count = std::min(count, list->runs.size());
+    step_cell head{true, list->cut, {}, {list->runs.begin(), list->runs.begin() + static_cast<ptrdiff_t>(count)}};
+    head.text = list->text.substr(0, count > 0 ? head.runs.back().end : 0);
+    return head;
 }
 
 std::vector<std::string> step_headings(const step_record *record, const text_set *texts)
@@ -265,23 +381,27 @@ std::string step_title(const step_record *record, const text_set *texts)
     }
 }
 
-std::vector<std::string> step_cells(const step_record *record, const step_row *row,
-                                    const text_set *texts)
+std::vector<step_cell> step_cells(const step_record *record, const step_row *row,
+                                  const step_cell *postfix, const text_set *texts)
 {
-    std::string number = std::to_string(row->number);
-    switch (record->pass) {
-    case step_pass::one_pass:
-        return {number, step_ops_cell(&row->ops, texts),
-                step_operands_cell(record, &row->operands, texts),
-                step_input(record, row, texts), step_words(record, row, texts)};
-    case step_pass::conversion:
-        return {number, step_ops_cell(&row->ops, texts), step_postfix_cell(record, row),
-                step_input(record, row, texts), step_words(record, row, texts)};
-    case step_pass::evaluation:
-        break;
-    }
-    return {number, step_operands_cell(record, &row->operands, texts),
-            step_input(record, row, texts), step_words(record, row, texts)};
+    step_cell number = words(std::to_string(row->number));
+    step_cell ahead{false, false, {}, {}};
+    if (row->at < record->text.size())
+        ahead.cut = show_ahead(std::string_view(record->text).substr(row->at), texts, 0,
+                               &ahead.text, nullptr);
+    ahead.runs.push_back({0, static_cast<uint32_t>(ahead.text.size()), false, step_break::none});
+    step_cell action = step_words_cell(record, row, texts);
+    std::vector<step_cell> cells;
+    cells.push_back(std::move(number));
+    if (record->pass != step_pass::evaluation)
+        cells.push_back(step_ops_list(&row->ops));
+    if (record->pass != step_pass::conversion)
+        cells.push_back(step_operands_list(record, &row->operands));
+    else
+        cells.push_back(step_list_head(postfix, row->postfix));
+    cells.push_back(std::move(ahead));
+    cells.push_back(std::move(action));
+    return cells;
 }
 
 std::string step_ending(const step_record *record, const text_set *texts)

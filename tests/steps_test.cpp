@@ -47,8 +47,12 @@ std::vector<cells> rows_of(const step_record &r, text_encoding encoding = text_e
     texts_load(&texts, encoding);
     texts_load_steps(&texts);
     std::vector<cells> rows{step_headings(&r, &texts)};
-    for (const step_row &row : r.rows)
-        rows.push_back(step_cells(&r, &row, &texts));
+    step_cell postfix = step_postfix_list(&r);
+    for (const step_row &row : r.rows) {
+        rows.emplace_back();
+        for (const step_cell &cell : step_cells(&r, &row, &postfix, &texts))
+            rows.back().push_back(step_cell_text(&cell, &texts));
+    }
     return rows;
 }
 
@@ -83,7 +87,7 @@ TEST(Steps, TheTextbooksRowsInOnePass)
     EXPECT_EQ(r.rows[9].at, 7u);
     // a number's text is its place and its bytes
     std::vector<step_record> numbers = record(false, "1.25e1*2=\n");
-    EXPECT_EQ(numbers[0].rows[0].read, 6u);
+    EXPECT_EQ(numbers[0].rows[0].bytes_read, 6u);
     EXPECT_EQ(numbers[0].rows[2].at, 7u);
     EXPECT_EQ(r.end, expression_end::result);
     EXPECT_EQ(r.result, 15);
@@ -214,6 +218,20 @@ TEST(Steps, LongInputsKeepTheFirstRowsAndTheLast)
     EXPECT_EQ(fault.ops.entries.size(), step_stack_max);
     EXPECT_EQ(fault.ops.below, 5001 - step_stack_max);
 
+    // a number longer than the input cell: the page's rest after it is
+    // empty, not a piece of the cell's ellipsis
+    records = record(false, std::string(25, '9') + "+1=\n");
+    text_set texts;
+    texts_load(&texts, text_encoding::utf8);
+    texts_load_steps(&texts);
+    step_input_shown shown = step_input_of(&records[0], &records[0].rows[0], &texts);
+    EXPECT_EQ(shown.current, std::string(25, '9'));
+    EXPECT_EQ(shown.ahead, std::string(24, '9'));
+    EXPECT_EQ(shown.rest, "");
+    shown = step_input_of(&records[0], &records[0].rows[1], &texts);
+    EXPECT_EQ(shown.current, "+");
+    EXPECT_EQ(shown.rest, "1=");
+
     records = record(false, "1 +\r\n2\n*\n3=\n");
     EXPECT_EQ(rows_of(records[0])[1][3], "1 +⏎2⏎*⏎3=");
     EXPECT_EQ(rows_of(records[0], text_encoding::gbk)[1][3], "1 +\xa8\x4c" "2\xa8\x4c*\xa8\x4c" "3=");
@@ -234,6 +252,30 @@ std::string written(const step_table *table, text_encoding encoding, step_format
     return output;
 }
 
+step_cell text(std::string text)
+{
+    return step_text_cell(std::move(text));
+}
+
+step_cell list(std::vector<std::string> entries, bool cut = false)
+{
+    step_cell cell{true, cut, {}, {}};
+    for (const std::string &entry : entries)
+        step_cell_add(&cell, entry, true);
+    return cell;
+}
+
+// An operation as step_words makes it: a line may end after the operator
+// and '='.
+void add_operation(step_cell *cell, std::string a, char op, std::string b, std::string result)
+{
+    step_cell_add(cell, a, true);
+    step_cell_add(cell, std::string(1, op), true, step_break::after_operator);
+    step_cell_add(cell, b, true);
+    step_cell_add(cell, "=", true, step_break::after);
+    step_cell_add(cell, result, true);
+}
+
 step_table table_of(std::string title, cells headings, std::vector<column_kind> kinds)
 {
     step_table table;
@@ -251,8 +293,14 @@ TEST(Steps, TextWrapsToTheWidth)
     using k = column_kind;
     step_table table = table_of("", {"n", "x", "ops", "stack"},
                                 {k::fixed, k::fixed, k::wrapped, k::tail});
-    table.rows = {{"1", "-2.5e+300", "1e+300*2=2e+300 12/4=3", "1 2 3 4 5 6 7 8 9"},
-                  {"2", "=", "-inf-inf=-inf", "10 11"}};
+    step_cell operations{false, false, {}, {}}, infinities{false, false, {}, {}};
+    add_operation(&operations, "1e+300", '*', "2", "2e+300");
+    step_cell_add(&operations, " ", false);
+    add_operation(&operations, "12", '/', "4", "3");
+    add_operation(&infinities, "-inf", '-', "inf", "-inf");
+    table.rows = {{text("1"), text("-2.5e+300"), operations,
+                   list({"1", "2", "3", "4", "5", "6", "7", "8", "9"})},
+                  {text("2"), text("="), infinities, list({"10", "11"})}};
     table.note_before = 2;
     table.ending = "end of the steps";
     EXPECT_EQ(written(&table, text_encoding::utf8, step_format::text, 79),
@@ -329,12 +377,38 @@ TEST(Steps, TextWrapsToTheWidth)
               "\tend of the steps\n");
 }
 
+// An entry is whole wherever it can be: a line of an operation breaks
+// after its operator, not after a sign inside an operand, and a list shows
+// its last entry whole behind the ellipsis, a space in it or not.
+TEST(Steps, EntriesAreNotTakenApart)
+{
+    using k = column_kind;
+    step_table table = table_of("", {"n", "op"}, {k::fixed, k::wrapped});
+    step_cell operation{false, false, {}, {}};
+    add_operation(&operation, "2+3", '*', "4", "14");
+    table.rows = {{text("1"), operation}};
+    table.note_before = 1;
+    EXPECT_EQ(written(&table, text_encoding::utf8, step_format::text, 6),
+              "n  op\n"
+              "1  2+3\n"
+              "   *4=\n"
+              "   14\n");
+    table = table_of("", {"n", "stack"}, {k::fixed, k::tail});
+    table.rows = {{text("1"), list({"1", "a b"})}};
+    table.note_before = 1;
+    EXPECT_EQ(written(&table, text_encoding::utf8, step_format::text, 6),
+              "n  sta\n"
+              "   ck\n"
+              "1  …\n"
+              "   a b\n");
+}
+
 // A quote makes a tab-separated cell quoted; Markdown's own characters are
 // escaped, but never a byte inside a GBK character ("乗" is 81 5C).
 TEST(Steps, TsvAndMarkdownEscapes)
 {
     step_table table = table_of("t", {"a", "\x81\x5C"}, {column_kind::fixed, column_kind::fixed});
-    table.rows = {{"\"", "|*_`\\<&"}};
+    table.rows = {{text("\""), text("|*_`\\<&")}};
     table.note_before = 1;
     table.ending = "1*2";
     EXPECT_EQ(written(&table, text_encoding::gbk, step_format::tsv, 79),
