@@ -129,17 +129,12 @@ void finish(step_recorder *r, bool ended, expression_end how, double result, ste
     new_record(r, next);
 }
 
-// The text up to the last byte read; where that is inside a character (a
-// calculator reads a byte at a time), the rest of it as far as it has
-// come in, so that a fault shows the character it stopped at.
+// The text up to the last byte read: the reader takes a symbol whole,
+// a character or a run of bytes that make none, so that nothing of the
+// next is needed to show it.
 void keep_text(step_recorder *r)
 {
-    std::string *text = &r->record.text;
-    *text = reader_kept(r->in);
-    const unsigned char *next = r->in->next;
-    auto inside = [text] { return !text->empty() && static_cast<unsigned char>(text->back()) >= 0x80; };
-    for (int more = 0; more < 3 && inside() && next < r->in->end && *next >= 0x80; more++)
-        *text += static_cast<char>(*next++);
+    r->record.text = reader_kept(r->in);
 }
 
 }  // namespace
