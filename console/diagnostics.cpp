@@ -60,6 +60,42 @@ inline void say(diagnostics *d)
         say_now(d);
 }
 
+// The line shown again and its mark, cut to a terminal `columns` wide (0:
+// not cut) around the mark, with the ellipsis where it is cut: a line that
+// wrapped would leave the mark under another part of it. The line is
+// indented by 4 columns, and takes one column less than the terminal, as a
+// line that fills the last column leaves some terminals on an empty line.
+std::string line_with_mark(const fault_place *place, int columns, text_encoding encoding)
+{
+    const std::string &line = place->line_text;
+    int total = text_width(line, encoding), avail = columns - 5;
+    int mark = place->mark_column;
+    if (columns > 0 && total > avail && avail >= 12) {
+        std::string ellipsis = encode_text(text_utf8(text_steps_ellipsis), encoding);
+        int cut = text_width(ellipsis, encoding);
+        int start = std::clamp(mark - avail / 3, 0, total - avail);
+        bool left = start > 0, right = start + avail < total;
+        int from = start + (left ? cut : 0), to = start + avail - (right ? cut : 0);
+        std::string shown = left ? ellipsis : "";
+        int shown_mark = -1;
+        for (size_t at = 0, column = 0; at < line.size();) {
+            text_char ch = text_char_at(std::string_view(line).substr(at), encoding);
+            if (static_cast<int>(column) == mark)
+                shown_mark = text_width(shown, encoding);
+            if (static_cast<int>(column) >= from && static_cast<int>(column) + ch.width <= to)
+                shown.append(line, at, ch.size);
+            at += ch.size;
+            column += static_cast<size_t>(ch.width);
+        }
+        if (shown_mark < 0)
+            shown_mark = text_width(shown, encoding);
+        if (right)
+            shown += ellipsis;
+        return "    " + shown + "\n" + std::string(4 + static_cast<size_t>(shown_mark), ' ') + "^\n";
+    }
+    return "    " + line + "\n" + std::string(4 + static_cast<size_t>(mark), ' ') + "^\n";
+}
+
 // Counts a note, and says whether it is one of those told.
 bool note_told(diagnostics *d)
 {
@@ -105,8 +141,7 @@ void listen(diagnostics *d, const fault_found &event)
     fault_case fault = fault_classify(d->calculator, event, place.symbol, encoding);
     std::string why = fault_why(d->calculator, fault, place.symbol, d->texts);
     if (d->show_line) {
-        d->said += "    " + place.line_text + "\n";
-        d->said += std::string(4 + static_cast<size_t>(place.mark_column), ' ') + "^\n";
+        d->said += line_with_mark(&place, platform_terminal_columns(2), encoding);
     } else {
         // The lines before the expression's are counted only now, when a
         // fault asks for them: the input's line ends less the text's.

@@ -10,10 +10,12 @@ Standard output and the exit status stay what they were without them.
 import fcntl
 import os
 import select
+import struct
 import subprocess
 import sys
 import termios
 import time
+import unicodedata
 import unittest
 
 import transcript
@@ -194,13 +196,22 @@ class OnAPipe(unittest.TestCase):
         self.assertTrue(done.stdout.decode().startswith("1" + WRONG + "\n第 1 行第 2 个字符“x”："))
 
 
+def width(text, encoding):
+    """The columns `text` takes at a terminal: in GBK two for every
+    character beyond ASCII, in UTF-8 for the wide ones."""
+    return sum(2 if (encoding == "gbk" and ord(c) > 0x7F) or
+               unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+
+
 class Screen:
     """A program at a terminal (standard input and output), with its
     standard error on a terminal of its own, so that each is seen alone."""
 
-    def __init__(self, program, locale):
+    def __init__(self, program, locale, columns=0):
         self.master, self.slave = os.openpty()
         self.err_master, self.err_slave = os.openpty()
+        for fd in (self.slave, self.err_slave):
+            fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
         self.process = subprocess.Popen(
             transcript.WRAPPER + [program], stdin=self.slave, stdout=self.slave,
             stderr=self.err_slave, env=transcript.environment(locale), start_new_session=True,
@@ -274,6 +285,24 @@ class AtATerminal(unittest.TestCase):
                         # a line before the '#' ends: the next gets the label
                         label = ("->" + lines[1]).encode(encoding)
                         screen.read(lambda: label in screen.screen)
+
+    def test_a_long_line_is_cut_to_the_terminal_around_its_mark(self):
+        # 40 columns: the line shown again fits, with the ellipsis where it
+        # is cut, and the mark stands right under the symbol
+        stdin = "1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16+17+18+(19+20+a+21+22+23+24+25+26+27+28)="
+        for locale, encoding in LOCALES:
+            with self.subTest(locale=locale):
+                screen = Screen(program(A), locale, columns=40)
+                self.addCleanup(screen.close)
+                screen.type_lines(stdin.encode(encoding), encoding == "utf-8")
+                screen.read(lambda: "不认识“a”".encode(encoding) in screen.errors)
+                lines = screen.errors.decode(encoding).replace("\r", "").split("\n")
+                at = next(i for i, line in enumerate(lines) if line.endswith("^"))
+                shown, mark = lines[at - 1], lines[at]
+                self.assertTrue(shown.startswith("    …") and shown.endswith("…"), shown)
+                self.assertLessEqual(width(shown, encoding), 39)
+                under = [c for i, c in enumerate(shown) if width(shown[:i], encoding) == len(mark) - 1]
+                self.assertEqual(under, ["a"])
 
     def test_notes(self):
         for calculator, stdin, _, notes in NOTES:
