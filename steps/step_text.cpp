@@ -283,10 +283,9 @@ int narrowest(const layout *l, size_t column, int natural)
                  : kind == column_kind::head    ? std::min(m.width, head_least + ellipsis)
                  : m.one_entry                  ? m.width
                                                 : ellipsis + m.last_entry;
-        if (int bottom = kind == column_kind::stack
-                             ? kept_bottom(l, l->table->rows[row - 1][column])
-                             : 0;
-            bottom > 0)
+        int bottom =
+            kind == column_kind::stack ? kept_bottom(l, l->table->rows[row - 1][column]) : 0;
+        if (bottom > 0)
             fits = std::min(m.width, bottom + fits);
         least = std::max(least, fits);
     }

@@ -21,7 +21,7 @@ enum class column_kind {
     fixed,    // whole, unless nothing else is left to narrow
     wrapped,  // goes on in the next lines of its row
     tail,     // a list that shows its last entries behind the ellipsis
-    stack,    // so, after its bottom entry, which tells where the stack ends
+    stack,    // so, its bottom entry before the ellipsis: where the stack ends
     head,     // a text that shows its first characters, the ellipsis after them
 };
 

@@ -392,6 +392,28 @@ TEST(Steps, TextWrapsToTheWidth)
               "end of the steps\n");
 }
 
+// The step cell of the row that stands for the rows left out, which come
+// just before the last row: their first and last step, or the one step.
+TEST(Steps, TheStepsLeftOut)
+{
+    text_set texts;
+    texts_load(&texts, text_encoding::utf8);
+    texts_load_steps(&texts);
+    struct left_out_case {
+        uint64_t last;  // the last row's step
+        uint64_t left_out;
+        std::string want;
+    };
+    const left_out_case cases[] = {{1802, 801, "1001 至 1801"}, {1002, 1, "1001"}};
+    step_record r{};
+    r.rows.resize(step_rows_max + 1);
+    for (const left_out_case &c : cases) {
+        r.rows.back().number = c.last;
+        r.left_out = c.left_out;
+        EXPECT_EQ(step_left_out_steps(&r, &texts), c.want);
+    }
+}
+
 // A stack cut short keeps its bottom entry (the '#' that tells where it
 // ends) before the ellipsis, and as many top entries as fit after it; one
 // of two entries, or one whose bottom the record left out, shows its top
