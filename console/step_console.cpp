@@ -7,18 +7,26 @@
 
 namespace {
 
-constexpr char fence[] = "```\n";
+constexpr std::string_view fence = "```\n";
 
 // Markdown: the block the transcript is in is closed, or taken away when
-// nothing was written into it.
+// nothing was written into it but the line feed its fence waited for. A
+// line the transcript left open is ended for the closing fence, and the
+// transcript's own line feed, which comes later, then ends the next
+// opening fence's line: so the blocks hold the transcript's lines and no
+// other.
 void close_block(console_steps *steps)
 {
     writer *out = steps->transcript;
-    if (writer_written(out) == steps->fence_end && out->used >= steps->fence_size) {
-        out->used -= steps->fence_size;
+    uint64_t after = writer_written(out) - steps->fence_end;
+    bool empty = after == 0 || (after == 1 && steps->line_owed && !writer_mid_line(out));
+    if (empty && out->used >= steps->fence_size + after) {
+        out->used -= steps->fence_size + after;
+        steps->line_owed = steps->line_owed && after == 0;
         return;
     }
-    if (writer_mid_line(out))
+    steps->line_owed = writer_mid_line(out);
+    if (steps->line_owed)
         writer_put_char(out, '\n');
     writer_put(out, fence);
 }
@@ -26,10 +34,11 @@ void close_block(console_steps *steps)
 void open_block(console_steps *steps, std::string_view before)
 {
     writer *out = steps->transcript;
+    std::string_view opening = steps->line_owed ? fence.substr(0, 3) : fence;
     writer_put(out, before);
-    writer_put(out, fence);
+    writer_put(out, opening);
     steps->fence_end = writer_written(out);
-    steps->fence_size = before.size() + sizeof fence - 1;
+    steps->fence_size = before.size() + opening.size();
 }
 
 void draw_table(void *context, step_record *record)
@@ -37,7 +46,7 @@ void draw_table(void *context, step_record *record)
     console_steps *steps = static_cast<console_steps *>(context);
     const steps_wanted *wanted = steps->wanted;
     writer *out = wanted->out;
-    step_table table = step_table_of(record, steps->texts);
+    step_table table = step_table_of(record, steps->texts, wanted->format);
     switch (wanted->format) {
     case step_format::text:
         // A table starts after a blank line: below output that ends
@@ -80,7 +89,7 @@ void write_table(void *context, step_record *record)
 void console_steps_start(console_steps *steps, const steps_wanted *wanted, writer *transcript,
                          const text_set *texts)
 {
-    *steps = {wanted, transcript, texts, 0, 0};
+    *steps = {wanted, transcript, texts, 0, 0, false};
     if (wanted->format == step_format::markdown)
         open_block(steps, "");
 }

@@ -23,6 +23,8 @@ struct console_steps {
     const text_set *texts;
     uint64_t fence_end;   // Markdown: where the last fence that opens a block ends
     size_t fence_size;    // its bytes, which go again if nothing follows them
+    bool line_owed;       // the transcript's line was ended for a closing fence: its
+                          // own line feed, still to come, ends the opening fence's line
 };
 
 void console_steps_start(console_steps *steps, const steps_wanted *wanted, writer *transcript,

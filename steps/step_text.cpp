@@ -253,9 +253,20 @@ std::vector<line_part> wrap(const flat_cell &flat, int width, text_encoding enco
     return lines;
 }
 
+// The columns that a stack cut short keeps for its bottom entry and the
+// space after it: none where the record left entries out below (the
+// bottom is not known), or where no entry stands between bottom and top.
+int kept_bottom(const layout *l, const step_cell &stack)
+{
+    if (stack.cut || stack.runs.size() < 3)
+        return 0;
+    return text_width(step_run_text(&stack, stack.runs[0]), l->encoding) + 1;
+}
+
 // The narrowest a column gets before anything breaks: its heading, and
-// each cell either whole or as its last entry behind the ellipsis (a list),
-// or its widest piece (a wrapped cell); a fixed column does not narrow.
+// each cell either whole or as its last entry behind the ellipsis (a list;
+// a stack its bottom entry before that, unless whole is narrower), or its
+// widest piece (a wrapped cell); a fixed column does not narrow.
 // A text that shows its start keeps at least this many columns of it.
 constexpr int head_least = 6;
 
@@ -272,6 +283,10 @@ int narrowest(const layout *l, size_t column, int natural)
                  : kind == column_kind::head    ? std::min(m.width, head_least + ellipsis)
                  : m.one_entry                  ? m.width
                                                 : ellipsis + m.last_entry;
+        int bottom =
+            kind == column_kind::stack ? kept_bottom(l, l->table->rows[row - 1][column]) : 0;
+        if (bottom > 0)
+            fits = std::min(m.width, bottom + fits);
         least = std::max(least, fits);
     }
     return least;
@@ -344,15 +359,19 @@ bool layout_columns(layout *l)
 }
 
 // The last entries of a list that fit in `width` columns behind the
-// ellipsis; at least the last one. `whole` is the list's own width.
-step_cell shorten(const layout *l, const step_cell &list, int whole, int width)
+// ellipsis; at least the last one. A stack keeps its bottom entry before
+// the ellipsis, which tells a reader where the stack ends (kept_bottom).
+// `whole` is the list's own width.
+step_cell shorten(const layout *l, const step_cell &list, int whole, int width, bool stack)
 {
     if (whole <= width || list.runs.empty())
         return list;
-    int room = width - text_width(*l->ellipsis, l->encoding) - 1;
+    int bottom = stack ? kept_bottom(l, list) : 0;
+    size_t first = bottom > 0 ? 2 : 0;  // the lowest entry that may follow the ellipsis
+    int room = width - text_width(*l->ellipsis, l->encoding) - 1 - bottom;
     size_t start = list.runs.size() - 1;
     int used = text_width(step_run_text(&list, list.runs[start]), l->encoding);
-    while (start > 0) {
+    while (start > first) {
         int more = text_width(step_run_text(&list, list.runs[start - 1]), l->encoding) + 1;
         if (used + more > room)
             break;
@@ -361,7 +380,11 @@ step_cell shorten(const layout *l, const step_cell &list, int whole, int width)
     }
     if (start == 0 && !list.cut)
         return list;  // one entry, too wide: it wraps
-    step_cell shown{true, true, {}, {}};
+    step_cell shown{true, bottom == 0, {}, {}};
+    if (bottom > 0) {
+        step_cell_add(&shown, step_run_text(&list, list.runs[0]), true);
+        step_cell_add(&shown, *l->ellipsis, true);
+    }
     for (size_t i = start; i < list.runs.size(); i++)
         step_cell_add(&shown, step_run_text(&list, list.runs[i]), true, list.runs[i].breaks);
     return shown;
@@ -413,9 +436,11 @@ void put_row(writer *out, layout *l, size_t row)
                 parts->assign(1, line_part{cell.text, whole});
                 continue;
             }
+            bool list = kind == column_kind::tail || kind == column_kind::stack;
             flat_of(&l->flats[c],
                     whole <= width              ? cell
-                    : kind == column_kind::tail ? shorten(l, cell, whole, width)
+                    : list                      ? shorten(l, cell, whole, width,
+                                                          kind == column_kind::stack)
                     : kind == column_kind::head ? cut_head(l, cell, whole, width)
                                                 : cell,
                     *l->ellipsis, l->encoding);
@@ -516,18 +541,23 @@ void put_tsv_row(writer *out, const step_cells_row &cells, const text_set *texts
     writer_put_char(out, '\n');
 }
 
+// Every row as many cells as the headings, so that a spreadsheet keeps
+// each under its heading; the empty line ends the table.
 void write_tsv(writer *out, const step_table *table, const text_set *texts)
 {
     if (!table->title.empty())
         put_tsv_row(out, {table->title});
     put_tsv_row(out, table->headings);
     for (size_t row = 0; row < table->rows.size(); row++) {
-        if (row == table->note_before && !table->note.empty())
-            put_tsv_row(out, {"", table->note});
+        if (row == table->note_before && !table->note.empty()) {
+            std::vector<std::string> left_out(table->headings.size());
+            left_out.front() = table->left_out_steps;
+            left_out.back() = table->note;
+            put_tsv_row(out, left_out);
+        }
         put_tsv_row(out, table->rows[row], texts);
     }
-    if (!table->ending.empty())
-        put_tsv_row(out, {"", table->ending});
+    writer_put_char(out, '\n');
 }
 
 // A text with the characters that Markdown would take for markup or for the
@@ -570,6 +600,16 @@ void put_markdown_row(writer *out, const step_cells_row &cells, const text_set *
     writer_put_char(out, '\n');
 }
 
+void put_markdown_headings(writer *out, const step_table *table, const text_set *texts)
+{
+    put_markdown_row(out, table->headings, texts->encoding);
+    put_markdown_row(out, std::vector<std::string>(table->headings.size(), "---"),
+                     texts->encoding);
+}
+
+// The note of the rows left out is a paragraph between the rows before
+// them and a table of the rows after: no row of a table says less than a
+// step.
 void write_markdown(writer *out, const step_table *table, const text_set *texts)
 {
     if (!table->title.empty()) {
@@ -577,15 +617,13 @@ void write_markdown(writer *out, const step_table *table, const text_set *texts)
         writer_put(out, markdown_escaped(table->title, texts->encoding));
         writer_put(out, "\n\n");
     }
-    put_markdown_row(out, table->headings, texts->encoding);
-    put_markdown_row(out, std::vector<std::string>(table->headings.size(), "---"),
-                     texts->encoding);
+    put_markdown_headings(out, table, texts);
     for (size_t row = 0; row < table->rows.size(); row++) {
         if (row == table->note_before && !table->note.empty()) {
-            std::vector<std::string> note(table->headings.size());
-            note[0] = text_get(texts, text_steps_ellipsis);
-            note[1] = table->note;
-            put_markdown_row(out, note, texts->encoding);
+            writer_put_char(out, '\n');
+            writer_put(out, markdown_escaped(table->note, texts->encoding));
+            writer_put(out, "\n\n");
+            put_markdown_headings(out, table, texts);
         }
         put_markdown_row(out, table->rows[row], texts);
     }
@@ -598,22 +636,32 @@ void write_markdown(writer *out, const step_table *table, const text_set *texts)
 
 }  // namespace
 
-step_table step_table_of(const step_record *record, const text_set *texts)
+step_table step_table_of(const step_record *record, const text_set *texts, step_format format)
 {
     step_table table;
     table.title = step_title(record, texts);
     table.headings = step_headings(record, texts);
     using k = column_kind;
-    table.kinds = record->pass == step_pass::evaluation
-                      ? std::vector<k>{k::fixed, k::tail, k::head, k::wrapped}
-                      : std::vector<k>{k::fixed, k::tail, k::tail, k::head, k::wrapped};
+    switch (record->pass) {
+    case step_pass::one_pass:
+        table.kinds = {k::fixed, k::stack, k::stack, k::head, k::wrapped};
+        break;
+    case step_pass::conversion:
+        table.kinds = {k::fixed, k::stack, k::tail, k::head, k::wrapped};
+        break;
+    case step_pass::evaluation:
+        table.kinds = {k::fixed, k::stack, k::head, k::wrapped};
+        break;
+    }
+    size_t input_max = format == step_format::text ? step_input_max : step_export_input_max;
     step_cell postfix = step_postfix_list(record);
     for (const step_row &row : record->rows)
-        table.rows.push_back(step_cells(record, &row, &postfix, texts));
+        table.rows.push_back(step_cells(record, &row, &postfix, texts, input_max));
     table.note_before = table.rows.size();
     if (record->left_out > 0) {
         table.note_before = table.rows.size() - 1;
         table.note = step_left_out(record, texts);
+        table.left_out_steps = step_left_out_steps(record, texts);
     }
     table.ending = step_ending(record, texts);
     return table;

@@ -21,6 +21,7 @@ enum class column_kind {
     fixed,    // whole, unless nothing else is left to narrow
     wrapped,  // goes on in the next lines of its row
     tail,     // a list that shows its last entries behind the ellipsis
+    stack,    // so, its bottom entry before the ellipsis: where the stack ends
     head,     // a text that shows its first characters, the ellipsis after them
 };
 
@@ -33,17 +34,21 @@ struct step_table {
     std::vector<step_cells_row> rows;   // each with a cell for every column
     size_t note_before;                 // the row the note stands before, or rows.size()
     std::string note;                   // the rows left out, or empty
+    std::string left_out_steps;         // the steps they are, with the note
     std::string ending;                 // how the expression ended, or empty
 };
 
-// The record's table as cells.
-step_table step_table_of(const step_record *record, const text_set *texts);
+// The record's table as cells, for `format`: text cuts the input column
+// after step_input_max characters, tsv and Markdown after
+// step_export_input_max.
+step_table step_table_of(const step_record *record, const text_set *texts, step_format format);
 
 // Lays the table out for the console, in columns of display width: a wide
 // (CJK) character takes two columns, others one. Where the rows would be
 // wider than `width`, the widest columns past the fixed ones narrow first:
 // a list too wide for its column shows its last entries behind the
-// ellipsis, and a wrapped cell goes on in the next lines of its row, broken
+// ellipsis (a stack its bottom entry before it: "# … ( -"), and a wrapped
+// cell goes on in the next lines of its row, broken
 // between words and entries, after a run that allows it (an operation's
 // operator and '='), or in words after '=' or an operator between
 // operands. Only where that is not enough do entries, headings and the
@@ -54,8 +59,11 @@ void step_table_print(writer *out, const step_table *table, const text_set *text
 
 // For the console, in `format`: text in columns at most `width` wide; tsv,
 // the title as a row of one cell, the headings and a line for each row,
-// the cells between tabs, and the notes (rows left out, the ending) as
-// rows with an empty first cell; markdown, the title as a heading, a pipe
-// table, and the ending under it. Neither tsv nor markdown has a width.
+// the cells between tabs, the rows left out a row of their own (their
+// steps, and the note as its last cell), and an empty line after the
+// table (the ending is the transcript's: the last row says it too);
+// markdown, the title as a heading, a pipe table, the note of the rows
+// left out between it and a table of the last row, and the ending under
+// them. Neither tsv nor markdown has a width.
 void step_table_write(writer *out, const step_table *table, const text_set *texts,
                       step_format format, int width);

@@ -197,15 +197,15 @@ std::string step_text_shown(std::string_view text, const text_set *texts, size_t
 
 namespace {
 
-// Up to step_input_max characters of `text` as a cell shows them, in
-// `ahead`; in `rest` (where not null) those from byte `size` on, the
-// ellipsis after them when more follow. Whether more follow.
-bool show_ahead(std::string_view text, const text_set *texts, size_t size, std::string *ahead,
-                std::string *rest)
+// Up to `max` characters of `text` as a cell shows them, in `ahead`; in
+// `rest` (where not null) those from byte `size` on, the ellipsis after
+// them when more follow. Whether more follow.
+bool show_ahead(std::string_view text, const text_set *texts, size_t max, size_t size,
+                std::string *ahead, std::string *rest)
 {
     size_t at = 0;
     bool past = false;  // `size` is behind
-    for (size_t characters = 0; at < text.size() && characters < step_input_max; characters++) {
+    for (size_t characters = 0; at < text.size() && characters < max; characters++) {
         past = past || at >= size;
         size_t before = ahead->size();
         at += show_character(text.substr(at), texts, ahead);
@@ -232,7 +232,7 @@ step_input_shown step_input_of(const step_record *record, const step_row *row,
     size = std::max<size_t>(size, 1);
     for (std::string_view symbol = text.substr(0, size); !symbol.empty();)
         symbol.remove_prefix(show_character(symbol, texts, &input.current));
-    input.more = show_ahead(text, texts, size, &input.ahead, &input.rest);
+    input.more = show_ahead(text, texts, step_input_max, size, &input.ahead, &input.rest);
     return input;
 }
 
@@ -382,13 +382,14 @@ std::string step_title(const step_record *record, const text_set *texts)
 }
 
 std::vector<step_cell> step_cells(const step_record *record, const step_row *row,
-                                  const step_cell *postfix, const text_set *texts)
+                                  const step_cell *postfix, const text_set *texts,
+                                  size_t input_max)
 {
     step_cell number = words(std::to_string(row->number));
     step_cell ahead{false, false, {}, {}};
     if (row->at < record->text.size())
-        ahead.cut = show_ahead(std::string_view(record->text).substr(row->at), texts, 0,
-                               &ahead.text, nullptr);
+        ahead.cut = show_ahead(std::string_view(record->text).substr(row->at), texts, input_max,
+                               0, &ahead.text, nullptr);
     ahead.runs.push_back({0, static_cast<uint32_t>(ahead.text.size()), false, step_break::none});
     step_cell action = step_words_cell(record, row, texts);
     std::vector<step_cell> cells;
@@ -417,4 +418,14 @@ std::string step_ending(const step_record *record, const text_set *texts)
 std::string step_left_out(const step_record *record, const text_set *texts)
 {
     return word(texts, text_steps_left_out) + std::to_string(record->left_out);
+}
+
+std::string step_left_out_steps(const step_record *record, const text_set *texts)
+{
+    // They stand just before the last row.
+    uint64_t last = record->rows.back().number - 1, first = last - (record->left_out - 1);
+    if (first == last)
+        return std::to_string(first);
+    return text_fill(word(texts, text_steps_left_out_steps),
+                     {std::to_string(first), std::to_string(last)});
 }

@@ -14,6 +14,10 @@
 // be read, then the ellipsis: a long expression makes no long rows.
 constexpr size_t step_input_max = 24;
 
+// So in tsv and Markdown, which have no width to fit: a pasted expression
+// is whole in its cells, and a very long one makes no table of megabytes.
+constexpr size_t step_export_input_max = 200;
+
 // Whether a line of a table may end after a run.
 enum class step_break : uint8_t {
     none,
@@ -91,15 +95,19 @@ std::vector<std::string> step_headings(const step_record *record, const text_set
 std::string step_title(const step_record *record, const text_set *texts);
 
 // The cells of a row, in the order of the headings; `postfix` is the
-// record's, as step_postfix_list makes it.
+// record's, as step_postfix_list makes it; the input cut after `input_max`
+// characters.
 std::vector<step_cell> step_cells(const step_record *record, const step_row *row,
-                                  const step_cell *postfix, const text_set *texts);
+                                  const step_cell *postfix, const text_set *texts,
+                                  size_t input_max = step_input_max);
 
 // The line under the table: how the expression ended, or empty.
 std::string step_ending(const step_record *record, const text_set *texts);
 
-// The note that stands for the rows left out.
+// The note that stands for the rows left out, and the steps they are, as
+// a step cell says them ("1001 至 1801", or the one step's number).
 std::string step_left_out(const step_record *record, const text_set *texts);
+std::string step_left_out_steps(const step_record *record, const text_set *texts);
 
 // A character as a symbol in a cell: graphic ASCII as it is, anything else
 // as an escape without spaces, such as "\n", "\x20" or "\xFF".

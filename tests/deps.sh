@@ -6,7 +6,8 @@ set -euo pipefail
 
 build=(cmake make g++ pkg-config libedit-dev)
 tests=(libgtest-dev python3 valgrind locales libc-bin bsdutils man-db dpkg-dev file
-       clang-14 libclang-rt-14-dev libfmt-dev g++-mingw-w64-x86-64 wine wine64 lintian)
+       clang-14 libclang-rt-14-dev libfmt-dev g++-mingw-w64-x86-64 wine wine64 lintian
+       cmark-gfm)
 package=(dpkg-dev file)
 bench=(python3 bc time)
 web=(emscripten libfmt-dev)

@@ -7,6 +7,7 @@ on a pipe and at terminals of several widths.
 
 import csv
 import fcntl
+import html.parser
 import io
 import os
 import re
@@ -131,6 +132,38 @@ WORKED_ADVANCED = adv.session(
         "18    # +       12 3      =               + 出栈，运算 12+3=15",
         "19    #         15        =               返回结果 15",
         "      结果为：15"))
+
+# The worked example at a terminal of 50 columns: the input cut, the words
+# wrapped, the stacks whole.
+WORKED_ADVANCED_AT_50 = lines(
+    "步骤  运算符栈  运算数栈  输入字符  主要操作",
+    "1     #                   6+(4-2)…  6 入运算数栈",
+    "2     #         6         +(4-2)*…  + 入运算符栈",
+    "3     # +       6         (4-2)*3…  ( 入运算符栈",
+    "4     # + (     6         4-2)*3+…  4 入运算数栈",
+    "5     # + (     6 4       -2)*3+9…  - 入运算符栈",
+    "6     # + ( -   6 4       2)*3+9/…  2 入运算数栈",
+    "7     # + ( -   6 4 2     )*3+9/3=  - 出栈，运算",
+    "                                    4-2=2",
+    "8     # + (     6 2       )*3+9/3=  (",
+    "                                    出栈，消去一",
+    "                                    对括号",
+    "9     # +       6 2       *3+9/3=   * 入运算符栈",
+    "10    # + *     6 2       3+9/3=    3 入运算数栈",
+    "11    # + *     6 2 3     +9/3=     * 出栈，运算",
+    "                                    2*3=6",
+    "12    # +       6 6       +9/3=     + 出栈，运算",
+    "                                    6+6=12",
+    "13    #         12        +9/3=     + 入运算符栈",
+    "14    # +       12        9/3=      9 入运算数栈",
+    "15    # +       12 9      /3=       / 入运算符栈",
+    "16    # + /     12 9      3=        3 入运算数栈",
+    "17    # + /     12 9 3    =         / 出栈，运算",
+    "                                    9/3=3",
+    "18    # +       12 3      =         + 出栈，运算",
+    "                                    12+3=15",
+    "19    #         15        =         返回结果 15",
+    "      结果为：15")
 
 # A second example, 2+3*(4-1)/2, in both calculators: the tables
 # as text; tsv and Markdown are made from their cells.
@@ -367,9 +400,9 @@ def worked_cells():
     return cells_of(conversion), cells_of(evaluation), cells_of(advanced)
 
 
-def tsv(title, cells, *notes):
-    return lines(*([title] if title else []), *("\t".join(row) for row in cells),
-                 *("\t" + note for note in notes))
+def tsv(title, cells):
+    """A table's rows, and the empty line that ends it."""
+    return lines(*([title] if title else []), *("\t".join(row) for row in cells), "")
 
 
 def markdown(title, cells, *notes):
@@ -390,15 +423,14 @@ def worked_formats():
     conversion, evaluation, advanced = worked_cells()
     return {
         # the tables alone on standard output, the transcript on standard error
-        "tsv": ((tsv("转换过程：", conversion) + tsv("求值过程：", evaluation, "结果为：15"),
-                 WORKED_BASIC_START),
-                (tsv("", advanced, "结果为：15"), adv.session(WORKED_ADVANCED_START))),
+        "tsv": ((tsv("转换过程：", conversion) + tsv("求值过程：", evaluation), WORKED_BASIC_START),
+                (tsv("", advanced), adv.session(WORKED_ADVANCED_START))),
         # one document: the transcript in fenced blocks, the tables between
         "markdown": (("```\n" + WORKED_BASIC_START + "\n```\n\n" +
                       markdown("转换过程：", conversion) + "\n" +
                       markdown("求值过程：", evaluation, "结果为：15"), ""),
                      ("```\n" + adv.BANNER + adv.PROMPT + WORKED_ADVANCED_START + "\n```\n\n" +
-                      markdown("", advanced, "结果为：15") + "\n```\n" + adv.PROMPT + "\n```\n",
+                      markdown("", advanced, "结果为：15") + "\n```" + adv.PROMPT + "\n```\n",
                       "")),
     }
 
@@ -415,8 +447,7 @@ ENDINGS = [
         "      符号输入错误")),
     (ADVANCED, b"2|3=\n", "tsv", tsv("", [ADVANCED_HEAD.split(), ("1", "#", "", "2|", "2 入运算数栈"),
                                           ("2", "#", "2", "|",
-                                           "第 2 个字符 |：本计算器不认识“|”：只能用数、+ - * /、括号和结尾的 =。")],
-                                     "符号输入错误")),
+                                           "第 2 个字符 |：本计算器不认识“|”：只能用数、+ - * /、括号和结尾的 =。")])),
     (ADVANCED, b"2|3=\n", "markdown", lines(
         "| 步骤 | 运算符栈 | 运算数栈 | 输入字符 | 主要操作 |",
         "| --- | --- | --- | --- | --- |",
@@ -426,42 +457,106 @@ ENDINGS = [
     (BASIC, b"1/0#", "tsv", tsv("求值过程：", [("步骤", "运算数栈", "后缀式中未读部分", "主要操作"),
                                           ("1", "", "10/", "1 入运算数栈"),
                                           ("2", "1", "0/", "0 入运算数栈"),
-                                          ("3", "1 0", "/", "1/0：除数不能为零")], "除数不能为零")),
-    # past the limit, the count of the rows left out, then the last row
+                                          ("3", "1 0", "/", "1/0：除数不能为零")])),
+    # past the limit, the count of the rows left out, then the last row; in
+    # tsv a row for the steps left out, in Markdown a line between the rows
+    # before them and a table of the last; the input 200 characters there
     (ADVANCED, b"1" + b"+1" * 600 + b"=\n", "text", lines(
         "1000  # +       333 1     +1+1+1+1+1+1+1+1+1+1+1+1…  + 出栈，运算 333+1=334",
         "      其余步骤从略：801",
         "1802  #         601       =                          返回结果 601",
         "      结果为：601")),
     (ADVANCED, b"1" + b"+1" * 600 + b"=\n", "tsv", lines(
-        "1000\t# +\t333 1\t+1+1+1+1+1+1+1+1+1+1+1+1…\t+ 出栈，运算 333+1=334",
-        "\t其余步骤从略：801", "1802\t#\t601\t=\t返回结果 601", "\t结果为：601")),
+        "1000\t# +\t333 1\t" + "+1" * 100 + "…\t+ 出栈，运算 333+1=334",
+        "1001 至 1801\t\t\t\t其余步骤从略：801", "1802\t#\t601\t=\t返回结果 601", "")),
     (ADVANCED, b"1" + b"+1" * 600 + b"=\n", "markdown", lines(
-        "| 1000 | # + | 333 1 | +1+1+1+1+1+1+1+1+1+1+1+1… | + 出栈，运算 333+1=334 |",
-        "| … | 其余步骤从略：801 |  |  |  |",
+        "| 1000 | # + | 333 1 | " + "+1" * 100 + "… | + 出栈，运算 333+1=334 |",
+        "", "其余步骤从略：801", "",
+        "| 步骤 | 运算符栈 | 运算数栈 | 输入字符 | 主要操作 |",
+        "| --- | --- | --- | --- | --- |",
         "| 1802 | # | 601 | = | 返回结果 601 |", "", "结果为：601")),
     (BASIC, b"1" + b"+1" * 600 + b"#", "markdown", lines(
-        "| 1000 | 500 | 1+1+1+1+1+1+1+1+1+1+1+1+… | 1 入运算数栈 |",
-        "| … | 其余步骤从略：201 |  |  |",
+        "| 1000 | 500 | " + "1+" * 100 + "… | 1 入运算数栈 |",
+        "", "其余步骤从略：201", "",
+        "| 步骤 | 运算数栈 | 后缀式中未读部分 | 主要操作 |",
+        "| --- | --- | --- | --- |",
         "| 1202 | 601 |  | 返回结果 601 |", "", "结果为：601")),
 ]
 
 LONG = b"1.5+(2.25*(3-(4/(5+(6*(7-(8+(9-10.125)))))))) - -3e2=\n"
+NESTED = b"1+(2*(3-(4/(5+(6*(7-8))))))=\n"
 DEEP_BASIC = b"1*(2+(3*(4+(5*(6+(7*(8+(9*(1+(2*(3+(4*(5+6)))))))))))))#"
 
 
 def tsv_tables(output):
     """The tables in tab-separated output, each as its rows of cells from
-    its headings on, as a spreadsheet reads them: nothing but rows, a title
-    a row of one cell."""
-    tables = []
+    its headings on, as a spreadsheet reads them: a table is a title of one
+    cell (or none), its headings, rows of as many cells as the headings,
+    and an empty row; there is nothing else."""
+    tables, table, titled = [], None, False
     for row in csv.reader(io.StringIO(output), dialect="excel-tab"):
-        assert row, "an empty row"
-        if row[0] == "步骤":
-            tables.append([row])
-        elif len(row) > 1:
-            tables[-1].append(row)
+        if table is None and not titled and len(row) == 1 and row[0] != "步骤":
+            titled = True
+        elif table is None:
+            assert row and row[0] == "步骤", f"not a table's headings: {row}"
+            table, titled = [row], False
+        elif row:
+            assert len(row) == len(table[0]), f"not a row of {len(table[0])} cells: {row}"
+            table.append(row)
+        else:
+            tables.append(table)
+            table = None
+    assert table is None and not titled, "a table without the empty line that ends it"
     return tables
+
+
+class _Blocks(html.parser.HTMLParser):
+    """The top blocks of an HTML document: a table as its rows of cells'
+    texts, another block as its text. Markup inside a block stays in its
+    text as its tag, so that a stray emphasis shows."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.blocks, self.block, self.cell = [], None, None
+
+    def handle_starttag(self, tag, attrs):
+        if self.block is None:
+            self.block = [tag, [] if tag == "table" else ""]
+        elif self.block[0] == "table":
+            if tag == "tr":
+                self.block[1].append([])
+            elif tag in ("td", "th"):
+                self.cell = ""
+        elif not (self.block[0] == "pre" and tag == "code"):
+            self.block[1] += f"<{tag}>"
+
+    def handle_endtag(self, tag):
+        if self.block is not None and tag == self.block[0]:
+            self.blocks.append(tuple(self.block))
+            self.block = None
+        elif tag in ("td", "th"):
+            self.block[1][-1].append(self.cell)
+            self.cell = None
+
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell += data
+        elif self.block is not None and self.block[0] != "table":
+            self.block[1] += data
+        else:
+            assert not data.strip(), data
+
+
+def markdown_blocks(document):
+    """The blocks of a Markdown document as cmark-gfm (Debian's cmark-gfm,
+    which tests/deps.sh installs) renders it with its tables: (tag, text),
+    or ("table", its rows)."""
+    rendered = subprocess.run(["cmark-gfm", "--extension", "table"], input=document.encode(),
+                              capture_output=True, check=True, timeout=60).stdout.decode()
+    blocks = _Blocks()
+    blocks.feed(rendered)
+    blocks.close()
+    return blocks.blocks
 
 
 def text_tables(output):
@@ -537,14 +632,14 @@ class Steps(unittest.TestCase):
         form in place of the operands."""
         out = run(ADVANCED, b"3*(7-2)=\n", steps="--steps=tsv")[0].decode()
         [table] = tsv_tables(out)
-        self.assertEqual([tuple(row[1:4]) for row in table[1:-1]], TEXTBOOK_ONE_PASS)
-        self.assertEqual(table[1:][-2][4], "返回结果 15")
+        self.assertEqual([tuple(row[1:4]) for row in table[1:]], TEXTBOOK_ONE_PASS)
+        self.assertEqual(table[-1][4], "返回结果 15")
         out = run(BASIC, b"3*(7-2)#", steps="--steps=tsv")[0].decode()
         conversion, evaluation = tsv_tables(out)
         self.assertEqual([(row[1], row[3].replace("#", "=")) for row in conversion[1:]],
                          [(ops, rest) for ops, _, rest in TEXTBOOK_ONE_PASS])
         self.assertEqual(conversion[-1][4], "# 遇栈底 #，转换完成")
-        self.assertEqual(evaluation[-2][1:], ["15", "", "返回结果 15"])
+        self.assertEqual(evaluation[-1][1:], ["15", "", "返回结果 15"])
 
     def test_second_example_in_each_format(self):
         """2+3*(4-1)/2 byte for byte in text, tsv and Markdown, both
@@ -558,11 +653,10 @@ class Steps(unittest.TestCase):
                          "\n\n" + SECOND_ADVANCED),
                      "2341-*2/+\n结果为：6\n\n转换过程：\n" + SECOND_CONVERSION +
                      "\n求值过程：\n" + SECOND_EVALUATION),
-            "tsv": (tsv("", advanced, "结果为：6.5"),
-                    tsv("转换过程：", conversion) + tsv("求值过程：", evaluation, "结果为：6")),
+            "tsv": (tsv("", advanced), tsv("转换过程：", conversion) + tsv("求值过程：", evaluation)),
             "markdown": ("```\n" + adv.BANNER + adv.PROMPT + adv.result(
                              " 2.000000 3.000000 4.000000 1.000000 - * 2.000000 / +", "6.500000") +
-                         "\n```\n\n" + markdown("", advanced, "结果为：6.5") + "\n```\n" +
+                         "\n```\n\n" + markdown("", advanced, "结果为：6.5") + "\n```" +
                          adv.PROMPT + "\n```\n",
                          "```\n2341-*2/+\n结果为：6\n```\n\n" + markdown("转换过程：", conversion) +
                          "\n" + markdown("求值过程：", evaluation, "结果为：6")),
@@ -629,7 +723,9 @@ class Steps(unittest.TestCase):
 
     def check_columns(self, rows, gbk):
         """Every run of text starts where a heading does, each row fits in
-        79 columns, and a shortened cell keeps whole entries."""
+        79 columns, and a shortened cell keeps whole entries: a list its
+        last ones behind the ellipsis (a stack its bottom one before it), a
+        text its first ones before it."""
         def runs(row):
             # (display column, text) of each run separated by two spaces
             found, column = [], 0
@@ -645,7 +741,7 @@ class Steps(unittest.TestCase):
                 for column, part in runs(row):
                     self.assertIn(column, starts)
                     if "…" in part:
-                        self.assertTrue(part.startswith("… ") or part.endswith("…"), part)
+                        self.assertRegex(part, r"^(\S+ )?… |…$")
 
     def test_long_input_keeps_the_first_rows(self):
         out, status = run(ADVANCED, b"1" + b"+1" * 600 + b"=\n")
@@ -697,13 +793,71 @@ class Steps(unittest.TestCase):
             else:
                 (inside if fenced else outside).append(line)
         self.assertFalse(fenced)
-        self.assertEqual("\n".join(inside).replace("\n\n", "\n"),
-                         transcript.run(ADVANCED, stdin)[0].decode().replace("\n\n", "\n")
-                         .rstrip("\n"))
+        self.assertEqual("\n".join(inside),
+                         transcript.run(ADVANCED, stdin)[0].decode().rstrip("\n"))
         for line in outside:
             self.assertTrue(line == "" or line.startswith("| ") or line in
                             ("结果为：460", "符号输入错误"), line)
             self.assertNotRegex(line.replace("\\*", "").replace("\\_", ""), r"[*_]")
+
+    def test_markdown_as_rendered(self):
+        """As cmark-gfm renders it: the tables hold the cells of the tsv's,
+        the rows left out and the ending are said outside them, and the
+        code blocks put together are the transcript byte for byte."""
+        long = b"1" + b"+1" * 600
+        cases = [  # (program, input, the blocks, the words outside tables and code)
+            (BASIC, b"6+(4-2)*3+9/3#", "pre h3 table h3 table p",
+             ["转换过程：", "求值过程：", "结果为：15"]),
+            (BASIC, b"(1+2", "pre h3 table p", ["转换过程：", "括号不匹配"]),
+            (BASIC, long + b"#", "pre h3 table p table h3 table p table p",
+             ["转换过程：", "其余步骤从略：801", "求值过程：", "其余步骤从略：201", "结果为：601"]),
+            (ADVANCED, b"23*4*5=\n1_2=\n2|\"=\n", "pre table p pre table p pre table p pre",
+             ["结果为：460", "符号输入错误", "符号输入错误"]),
+            (ADVANCED, long + b"=\n", "pre table p table p pre", ["其余步骤从略：801", "结果为：601"]),
+        ]
+        for program, stdin, kinds, words in cases:
+            with self.subTest(stdin=stdin[:20]):
+                blocks = markdown_blocks(run(program, stdin, steps="--steps=markdown")[0].decode())
+                self.assertEqual(" ".join(tag for tag, _ in blocks), kinds)
+                self.assertEqual([text for tag, text in blocks if tag in ("h3", "p")], words)
+                want = []
+                for table in tsv_tables(run(program, stdin, steps="--steps=tsv")[0].decode()):
+                    at = next((i for i, row in enumerate(table) if " 至 " in row[0]), None)
+                    want += [table] if at is None else [table[:at], table[:1] + table[at + 1:]]
+                self.assertEqual([rows for tag, rows in blocks if tag == "table"], want)
+                shown = transcript.run(program, stdin)[0].decode()
+                self.assertEqual("".join(text for tag, text in blocks if tag == "pre"),
+                                 shown if shown.endswith("\n") else shown + "\n")
+
+    def test_tsv_is_its_tables_alone(self):
+        """Each row of a table as many cells as its headings (tsv_tables),
+        the steps left out a row of their own; the result is the last
+        row's, the transcript's line under the table is not there."""
+        for program, stdin, last in [(BASIC, b"6+(4-2)*3+9/3#", "返回结果 15"),
+                                     (BASIC, b"(1+2", "第 1 个字符 (：这个 ( 直到算术式结束也没有与它对应的 )。"),
+                                     (ADVANCED, b"2*3=\n1/0=\n", "返回结果 inf")]:
+            with self.subTest(stdin=stdin):
+                out = run(program, stdin, steps="--steps=tsv")[0].decode()
+                self.assertEqual(tsv_tables(out)[-1][-1][-1], last)
+                self.assertNotIn("结果为", out)
+                self.assertTrue(out.endswith("\n\n"))
+        [table] = tsv_tables(run(ADVANCED, b"1" + b"+1" * 600 + b"=\n", steps="--steps=tsv")[0]
+                             .decode())
+        self.assertEqual([row[0] for row in table[999:]], ["999", "1000", "1001 至 1801", "1802"])
+        self.assertEqual(table[1001], ["1001 至 1801", "", "", "", "其余步骤从略：801"])
+
+    def test_the_input_column_is_cut_at_200_characters_in_tsv_and_markdown(self):
+        """Text tables cut it after 24, for the terminal's sake."""
+        expression = "1+" * 150 + "1="
+        out = run(ADVANCED, expression.encode() + b"\n", steps="--steps=tsv")[0].decode()
+        [table] = tsv_tables(out)
+        self.assertEqual([row[3] for row in table[1:3]],
+                         [expression[:200] + "…", expression[1:201] + "…"])
+        self.assertIn(expression[-200:], [row[3] for row in table])
+        out = run(ADVANCED, expression.encode() + b"\n", steps="--steps=markdown")[0].decode()
+        self.assertIn("| 1 | # |  | " + expression[:200] + "… | 1 入运算数栈 |\n", out)
+        out = run(ADVANCED, expression.encode() + b"\n")[0].decode()
+        self.assertIn(" " + expression[:24] + "…  1 入运算数栈\n", out)
 
     def test_reports_and_the_row_limit_in_each_format(self):
         for program, stdin, steps, ending in ENDINGS:
@@ -723,22 +877,20 @@ class Steps(unittest.TestCase):
                 for cells, table in zip(read_back, shown):
                     self.assertEqual(cells[0], table[0].split())
                     # a row's lines: the first, and the parts of its last cell
-                    # (a fault's sentence wraps)
+                    # (a fault's sentence wraps); the line under the table
+                    # (how it ended) is the transcript's, not a row
                     bounds = column_bounds(table[0])
                     rows = []
                     for line in table[1:]:
                         if rows and line.strip() and cut(line, 0, bounds[-1][0]) == "":
                             rows[-1][1].append(cut(line, *bounds[-1]))
-                        else:
+                        elif cut(line, *bounds[0]) != "":
                             rows.append((line, [cut(line, *bounds[-1])]))
                     self.assertEqual(len(rows), len(cells) - 1)
                     for row, (line, parts) in zip(cells[1:], rows):
-                        if row[0] == "":
-                            self.assertEqual(line.strip(), row[1])
-                        else:
-                            self.assertEqual(row[:-1], [cut(line, start, end)
-                                                        for start, end in bounds[:-1]])
-                            self.assertTrue(rejoined(parts, row[-1]), (parts, row[-1]))
+                        self.assertEqual(row[:-1], [cut(line, start, end)
+                                                    for start, end in bounds[:-1]])
+                        self.assertTrue(rejoined(parts, row[-1]), (parts, row[-1]))
 
     def test_tsv_and_markdown_keep_every_entry(self):
         # (the input column alone is cut, at its end)
@@ -755,8 +907,9 @@ class Steps(unittest.TestCase):
 
     def test_tables_fit_the_terminal(self):
         """No line of a table is wider than the terminal, and every cell is
-        there once its lines are put together; a stack keeps its top."""
-        for program, stdin, stacks in [(ADVANCED, LONG, {1, 2}), (BASIC, DEEP_BASIC, {1, 2})]:
+        there once its lines are put together; a stack keeps its bottom and
+        its top."""
+        for program, stdin in [(ADVANCED, LONG), (BASIC, DEEP_BASIC), (ADVANCED, NESTED)]:
             cells = tsv_tables(run(program, stdin, steps="--steps=tsv")[0].decode())
             for columns in [40, 80, 200]:
                 with self.subTest(program=program, columns=columns):
@@ -767,7 +920,23 @@ class Steps(unittest.TestCase):
                     for table, want in zip(tables, cells):
                         for line in table:
                             self.assertLess(display_width(line, False), columns, line)
-                        self.check_wrapped(table, want, stacks)
+                        self.check_wrapped(table, want)
+
+    def test_a_narrow_stack_keeps_its_bottom(self):
+        """At 40 columns a deep operator stack shows its '#' (where the
+        stack ends), the ellipsis and its top."""
+        [cells] = tsv_tables(run(ADVANCED, NESTED, steps="--steps=tsv")[0].decode())
+        [table] = text_tables(run_at_terminal(ADVANCED, NESTED, 40)[0].decode())
+        bounds = column_bounds(table[0])
+        shown = {cut(line, *bounds[0]): cut(line, *bounds[1]) for line in table}
+        for row in cells[14:33]:
+            with self.subTest(step=row[0]):
+                self.assertEqual(shown[row[0]], "# … " + row[1].split()[-1])
+
+    def test_columns_that_cut_no_stack_are_laid_out_as_ever(self):
+        # the input cut, the words wrapped, the stacks whole
+        out = run_at_terminal(ADVANCED, b"6+(4-2)*3+9/3=\n", 50)[0].decode()
+        self.assertEqual(text_tables(out), [WORKED_ADVANCED_AT_50.rstrip("\n").split("\n")])
 
     def test_below_the_narrowest_table_one_cell_a_line(self):
         """Too narrow for the columns side by side (five columns of Chinese
@@ -795,32 +964,36 @@ class Steps(unittest.TestCase):
                                         second = t[0][1]  # a long stack goes on below
                                     self.assertIn(f"\n{t[0][0]} {row[0]}\n{second}", out)
 
-    def check_wrapped(self, table, cells, stacks):
+    def check_wrapped(self, table, cells):
         """`table`, the lines of a text table, holds `cells`: the lines of a
-        row start with its step number, and each cell is cut into them;
-        what is still to be read shows its start, cut short where it must."""
+        row start with its step number, and each cell is cut into them; a
+        list cut short shows its last entries behind the ellipsis, a stack
+        of more than two its bottom entry before it; what is still to be
+        read shows its start, cut short where it must. The line under the
+        table says the result."""
         head = 3 if len(cells[0]) == 5 else 2
+        stacks = {column for column, heading in enumerate(cells[0])
+                  if heading in ("运算符栈", "运算数栈")}
+        lists = stacks | {column for column, heading in enumerate(cells[0]) if heading == "后缀式"}
         bounds = column_bounds(table[0])
-        notes = [row[1] for row in cells if row[0] == ""]
-        body = table[:len(table) - len(notes)]
-        self.assertEqual([line.strip() for line in table[len(body):]], notes)
+        body = table[:-1] if re.match(r" {6}结果为：", table[-1]) else table
         rows = [[]]  # the lines of the headings, then of each row
         for line in body:
             if rows[-1] and cut(line, *bounds[0]) != "":
                 rows.append([])
             rows[-1].append(line)
-        self.assertEqual(len(rows), len(cells) - len(notes))
+        self.assertEqual(len(rows), len(cells))
         for row_lines, want in zip(rows, cells):
             for column, ((start, end), cell) in enumerate(zip(bounds, want)):
                 parts = [cut(line, start, end) for line in row_lines]
                 parts = [part for part in parts if part]
                 with self.subTest(cell=cell):
-                    if column in stacks and parts and parts[0].startswith("…"):
-                        parts[0] = parts[0][1:].strip()
-                        parts = [part for part in parts if part]
+                    if column in lists and "…" in "".join(parts):
                         entries = cell.split(" ")
-                        self.assertTrue(any(rejoined(parts, " ".join(entries[k:]))
-                                            for k in range(1, len(entries))), parts)
+                        bottom = entries[:1] if column in stacks and len(entries) > 2 else []
+                        self.assertTrue(any(rejoined(parts, " ".join(bottom + ["…"] + entries[k:]))
+                                            for k in range(len(bottom) + 1, len(entries))),
+                                        parts)
                     elif column == head and len(parts) == 1 and parts[0].endswith("…"):
                         self.assertTrue(cell.startswith(parts[0][:-1]), (parts, cell))
                     else:

@@ -360,9 +360,12 @@ TEST(Steps, TextWrapsToTheWidth)
               "\n"
               "end of\n"
               "the steps\n");
-    // the note on the rows left out stands before the last row
+    // the note on the rows left out stands before the last row; in tsv a
+    // row of as many cells, its steps first, and no ending (the last row
+    // says it), in Markdown a line between two tables
     table.note_before = 1;
     table.note = "left out: 7";
+    table.left_out_steps = "2 to 8";
     EXPECT_EQ(written(&table, text_encoding::utf8, step_format::text, 79),
               "n  x          ops                     stack\n"
               "1  -2.5e+300  1e+300*2=2e+300 12/4=3  1 2 3 4 5 6 7 8 9\n"
@@ -372,9 +375,75 @@ TEST(Steps, TextWrapsToTheWidth)
     EXPECT_EQ(written(&table, text_encoding::utf8, step_format::tsv, 79),
               "n\tx\tops\tstack\n"
               "1\t-2.5e+300\t1e+300*2=2e+300 12/4=3\t1 2 3 4 5 6 7 8 9\n"
-              "\tleft out: 7\n"
+              "2 to 8\t\t\tleft out: 7\n"
               "2\t=\t-inf-inf=-inf\t10 11\n"
-              "\tend of the steps\n");
+              "\n");
+    EXPECT_EQ(written(&table, text_encoding::utf8, step_format::markdown, 79),
+              "| n | x | ops | stack |\n"
+              "| --- | --- | --- | --- |\n"
+              "| 1 | -2.5e+300 | 1e+300\\*2=2e+300 12/4=3 | 1 2 3 4 5 6 7 8 9 |\n"
+              "\n"
+              "left out: 7\n"
+              "\n"
+              "| n | x | ops | stack |\n"
+              "| --- | --- | --- | --- |\n"
+              "| 2 | = | -inf-inf=-inf | 10 11 |\n"
+              "\n"
+              "end of the steps\n");
+}
+
+// The step cell of the row that stands for the rows left out, which come
+// just before the last row: their first and last step, or the one step.
+TEST(Steps, TheStepsLeftOut)
+{
+    text_set texts;
+    texts_load(&texts, text_encoding::utf8);
+    texts_load_steps(&texts);
+    struct left_out_case {
+        uint64_t last;  // the last row's step
+        uint64_t left_out;
+        std::string want;
+    };
+    const left_out_case cases[] = {{1802, 801, "1001 至 1801"}, {1002, 1, "1001"}};
+    step_record r{};
+    r.rows.resize(step_rows_max + 1);
+    for (const left_out_case &c : cases) {
+        r.rows.back().number = c.last;
+        r.left_out = c.left_out;
+        EXPECT_EQ(step_left_out_steps(&r, &texts), c.want);
+    }
+}
+
+// A stack cut short keeps its bottom entry (the '#' that tells where it
+// ends) before the ellipsis, and as many top entries as fit after it; one
+// of two entries, or one whose bottom the record left out, shows its top
+// alone; the postfix form, not a stack, its last entries.
+TEST(Steps, ACutStackKeepsItsBottom)
+{
+    using k = column_kind;
+    struct shown_case {
+        step_cell cell;
+        column_kind kind;
+        text_encoding encoding;
+        std::string want;  // the cell's line at 11 columns
+    };
+    std::vector<std::string> deep{"#", "+", "(", "*", "(", "-"};
+    const shown_case cases[] = {
+        {list(deep), k::stack, text_encoding::utf8, "# … ( -"},
+        {list(deep), k::tail, text_encoding::utf8, "… * ( -"},
+        {list(deep, true), k::stack, text_encoding::utf8, "… * ( -"},
+        {list(deep), k::stack, text_encoding::gbk, "# \xA1\xAD ( -"},
+        {list({"1.5e+300", "3.25"}), k::stack, text_encoding::utf8, "… 3.25"},
+    };
+    for (const shown_case &c : cases) {
+        step_table table = table_of("", {"n", "s"}, {k::fixed, c.kind});
+        table.rows = {{text("1"), c.cell}, {text("2"), list({"1", "2", "3", "4", "5", "6", "7"})}};
+        table.note_before = 2;
+        std::string out = written(&table, c.encoding, step_format::text, 11);
+        EXPECT_EQ(out.substr(0, out.find('\n', out.find('\n') + 1) + 1),
+                  "n  s\n1  " + c.want + "\n")
+            << c.want;
+    }
 }
 
 // An entry is whole wherever it can be: a line of an operation breaks
@@ -412,7 +481,7 @@ TEST(Steps, TsvAndMarkdownEscapes)
     table.note_before = 1;
     table.ending = "1*2";
     EXPECT_EQ(written(&table, text_encoding::gbk, step_format::tsv, 79),
-              "t\na\t\x81\x5C\n\"\"\"\"\t|*_`\\<&\n\t1*2\n");
+              "t\na\t\x81\x5C\n\"\"\"\"\t|*_`\\<&\n\n");
     EXPECT_EQ(written(&table, text_encoding::gbk, step_format::markdown, 79),
               "### t\n\n"
               "| a | \x81\x5C |\n"

@@ -145,6 +145,7 @@ const char *const utf8_texts[text_count] = {
     "除数不能为零",
     "输入结束",
     "其余步骤从略：",
+    "%s 至 %s",
     "…",
     "\xE2\x8F\x8E",  // U+23CE, which GBK lacks: see texts_load
     "运算数只能是一位数字（0 至 9），两个数字之间要有运算符。",

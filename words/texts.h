@@ -95,6 +95,7 @@ enum text_id {
     text_steps_division_by_zero,
     text_steps_end_of_input,
     text_steps_left_out,     // then how many rows were left out
+    text_steps_left_out_steps,  // "%s": the first and the last step left out
     text_steps_ellipsis,
     text_steps_line_break,   // a line break in the input, in one character
     // Why an expression went wrong (console/faults.h), each one sentence;
