@@ -127,12 +127,16 @@ def all_characters(data, locale):
 
 class Malformed(unittest.TestCase):
     def test_every_byte_written_is_a_character_or_an_escape(self):
+        # Under the memory checker a third of the table, without and with
+        # the text tables: the sanitizer build runs it whole.
+        sample = slice(None, None, 3) if transcript.WRAPPER else slice(None)
+        steps = STEPS[:2] if transcript.WRAPPER else STEPS
         for locale in (transcript.UTF8_LOCALE, transcript.GBK_LOCALE):
-            for bad in MALFORMED:
+            for bad in MALFORMED[sample]:
                 for program, stdin in [(BASIC, b"1+" + bad + b"2#"), (BASIC, bad + b"#"),
                                        (ADVANCED, b"1+" + bad + b"2=\n"),
                                        (ADVANCED, b"3*(" + bad + b")=\n1=\n")]:
-                    for args in STEPS:
+                    for args in steps:
                         with self.subTest(locale=locale, stdin=stdin, program=program, args=args):
                             out, err, _ = run_both(program, stdin, locale, args)
                             self.assertTrue(all_characters(out, locale), out)

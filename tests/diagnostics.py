@@ -168,6 +168,8 @@ class OnAPipe(unittest.TestCase):
                     self.assertEqual((done.stdout, done.returncode, done.stderr),
                                      (out.encode(encoding), status, notes.encode(encoding)))
 
+    @unittest.skipIf(transcript.WRAPPER, "too slow under the memory checker; the sanitizer "
+                     "build runs it")
     def test_a_million_notes_take_eleven_lines(self):
         done = subprocess.run(transcript.WRAPPER + [program(B)], input=b"9*" * 1000000 + b"9#",
                               capture_output=True, env=transcript.environment(), timeout=120)
