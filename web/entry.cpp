@@ -434,28 +434,25 @@ struct advanced_page {
     web_session session;
     std::vector<std::string> lines;  // since that place; an empty one is the end of input
     bool started = false;
+    bool lost = false;       // memory ran out for a line handed over
     uint64_t offset = 0;     // the reader's place there
     uint64_t line_ends = 0;  // and the line ends before it
     bool cr = false;         // the byte before it is a CR
+    reader in;               // of each run
+    writer out;
 };
 
 namespace {
-
-// The reader and the writer of one run, on the heap, as their buffers are
-// too large for the page's stack.
-struct page_io {
-    reader in;
-    writer out;
-};
 
 // -1 when the run wants more lines; else how it ended.
 int advanced_run(advanced_page *page)
 {
     web_session *session = &page->session;
     const text_set *texts = &session->texts;
-    auto io = std::make_unique<page_io>();
-    writer_init_memory(&io->out, &session->output);
-    session->out = &io->out;
+    writer_init_memory(&page->out, &session->output);
+    session->out = &page->out;
+    if (page->lost)
+        return end_without_memory(session);
     session->lines = &page->lines;
     session->next_line = 0;
     session->quiet = page->started;
@@ -463,29 +460,29 @@ int advanced_run(advanced_page *page)
     try {
         return run_on_page(session, [&] {
             console_session lines;
-            session_init(&lines, &io->out);
+            session_init(&lines, &page->out);
             lines.context = session;
             session_use_source(&lines, &page_lines, true);
-            session_reader(&lines, &io->in);
-            advanced_echo echo{&lines, &io->out, texts};
+            session_reader(&lines, &page->in);
+            advanced_echo echo{&lines, &page->out, texts};
             diagnostics said;
-            diagnostics_start(&said, calculator_kind::advanced, &io->in, &io->out,
+            diagnostics_start(&said, calculator_kind::advanced, &page->in, &page->out,
                               page_diagnostics(session), texts, false);
-            io->in.before = page->offset;
-            io->in.line_ends = page->line_ends;
-            io->in.cr_counted = page->cr;
-            expression_keeper keeper{&io->in, session};
+            page->in.before = page->offset;
+            page->in.line_ends = page->line_ends;
+            page->in.cr_counted = page->cr;
+            expression_keeper keeper{&page->in, session};
             listener_pair<diagnostics, expression_keeper> next{&said, &keeper};
             return calculate_in_pieces(session, &echo, &next, [&](auto *listener) {
-                return advanced_calculate(&io->in, listener);
+                return advanced_calculate(&page->in, listener);
             });
         });
     } catch (const lines_wanted &) {
         if (session->at_prompt) {
             // The fill that stopped had counted all the bytes before it.
-            page->offset = io->in.before;
-            page->line_ends = io->in.line_ends;
-            page->cr = io->in.cr_counted;
+            page->offset = page->in.before;
+            page->line_ends = page->in.line_ends;
+            page->cr = page->in.cr_counted;
             page->lines.clear();
         }
         session->first_new = page->lines.size();
@@ -511,7 +508,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE advanced_page *web_advanced_start()
 extern "C" EMSCRIPTEN_KEEPALIVE void web_advanced_line(advanced_page *page,
                                                        const unsigned char *line, size_t size)
 {
-    page->lines.emplace_back(reinterpret_cast<const char *>(line), size);
+    try {
+        page->lines.emplace_back(reinterpret_cast<const char *>(line), size);
+    } catch (const std::bad_alloc &) {
+        page->lost = true;
+    }
 }
 
 // The session goes on with the lines handed over: -1 when it has taken
