@@ -21,6 +21,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -331,12 +332,38 @@ int end_without_memory(web_session *session)
     return report_out_of_memory(nullptr, session->texts.encoding);
 }
 
+// Emscripten's C++ runtime takes the memory of an exception from malloc,
+// with no emergency pool such as the console's runtime has: where memory ran
+// out to the last byte, std::bad_alloc could not be thrown. A reserve is
+// kept, and an allocation that fails gives it back before it throws. The
+// handler takes no context: the reserve is the one static of the page.
+void *&memory_reserve()
+{
+    static void *reserve = nullptr;
+    return reserve;
+}
+
+void give_back_reserve()
+{
+    std::free(memory_reserve());
+    memory_reserve() = nullptr;
+    throw std::bad_alloc();
+}
+
+void keep_reserve()
+{
+    if (memory_reserve() == nullptr)
+        memory_reserve() = std::malloc(4096);
+    std::set_new_handler(give_back_reserve);
+}
+
 // A run of the page's listeners (`run` returns how it ended), then what it
 // wrote and the tables to the page. Memory that runs out ends the run
 // here, as the console program's one catch does.
 template <typename Run>
 int run_on_page(web_session *session, Run run)
 {
+    keep_reserve();
     try {
         int status = run_status(session->out, &session->texts, run());
         status = output_finish(session->out, status, &session->texts);
