@@ -89,7 +89,7 @@ def open_link(site, expression, answer, phone):
     to `expression` shown, the page opened from a file in a fresh browser;
     `phone`: 360 px wide, the CPU slowed 4 times."""
     url = "file://%s/index.html#advanced=%s" % (os.path.abspath(site),
-                                               urllib.parse.quote(expression, safe="()*"))
+                                               urllib.parse.quote(expression, safe="()*+=/"))
     with tempfile.TemporaryDirectory(prefix="chromium-") as profile:
         driver = browser(profile)
         try:
