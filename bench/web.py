@@ -1,14 +1,18 @@
 #!/usr/bin/python3
 """Times the web edition in headless Chromium: from opening the page to the
 calculator's banner, and to the worked example's result shown after typing
-it, on a first visit in a fresh browser and on a second. Also lists the
-size of the built files. With --expressions N, types N expressions into
-one session instead and gives the time of one expression (entered, answered
-and laid out) around each thousandth. With --paste, pastes a line of 1 MB
-(`1+1+…`, steps off) into each calculator instead and gives the time to its
-answer on the page.
+it, on a first visit in a fresh browser and on a second; and as on a
+mid-range phone, from opening a worked example's link to its result, the
+page opened from a file at 360 px with the CPU slowed 4 times. Also lists
+the size of the built files. With --baseline REV, builds REV's web edition
+too and gives its sizes and phone times beside these, the rounds of the two
+taken in turn. With --expressions N, types N expressions into one session
+instead and gives the time of one expression (entered, answered and laid
+out) around each thousandth. With --paste, pastes a line of 1 MB (`1+1+…`,
+steps off) into each calculator instead and gives the time to its answer
+on the page, and opens the same line as a link.
 
-  bench/web.py [SITE] [--rounds N] [--expressions N | --paste]
+  bench/web.py [SITE] [--baseline REV] [--rounds N] [--expressions N | --paste]
 
 SITE is the built folder (build-web/site by default; build it as README
 says). Each round opens the page in a fresh browser profile.
@@ -17,12 +21,17 @@ says). Each round opens the page in a fresh browser profile.
 import argparse
 import functools
 import http.server
+import io
+import json
 import os
+import shutil
 import statistics
+import subprocess
 import sys
+import tarfile
 import tempfile
 import threading
-import time
+import urllib.parse
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -35,6 +44,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests"))
 import page_typing  # noqa: E402
 
 RESULT = "->运算结果为：15.000000"
+WORKED = "6+(4-2)*3+9/3="
 # What is typed, in turn, for the time per expression.
 LINES = ["6+(4-2)*3+9/3=", "1.5*(2-0.25)/3=", "2*(3+4)-5=", "1+a=", "(1+2=", "8/(3-3)="]
 
@@ -53,6 +63,86 @@ def browser(profile):
         options.add_argument(flag)
     return webdriver.Chrome(service=Service(executable_path="/usr/bin/chromedriver"),
                             options=options)
+
+
+# Records when the text first stands in the page, at the next frame after
+# it came: installed before the page's own scripts.
+WATCH = """
+window.benchShown = null;
+const watch = () => {
+  const seen = new MutationObserver(() => {
+    const places = document.querySelectorAll("#advanced span.out");
+    if (window.benchShown === null && Array.from(places).slice(-3).some(
+          (place) => place.textContent.includes(%s))) {
+      seen.disconnect();
+      requestAnimationFrame(() => { window.benchShown = performance.now(); });
+    }
+  });
+  seen.observe(document, { childList: true, subtree: true, characterData: true });
+};
+watch();
+"""
+
+
+def open_link(site, expression, answer, phone):
+    """Milliseconds from the start of navigation to the answer of the link
+    to `expression` shown, the page opened from a file in a fresh browser;
+    `phone`: 360 px wide, the CPU slowed 4 times."""
+    url = "file://%s/index.html#advanced=%s" % (os.path.abspath(site),
+                                               urllib.parse.quote(expression, safe="()*+=/"))
+    with tempfile.TemporaryDirectory(prefix="chromium-") as profile:
+        driver = browser(profile)
+        try:
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                   {"source": WATCH % json.dumps(answer)})
+            if phone:
+                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
+                driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 4})
+            driver.set_page_load_timeout(300)
+            driver.get(url)
+            WebDriverWait(driver, 300, poll_frequency=0.05).until(
+                lambda d: d.execute_script("return window.benchShown") is not None)
+            return driver.execute_script("return window.benchShown")
+        finally:
+            driver.quit()
+
+
+def export_and_build(rev):
+    """The web edition of a git revision, built beside the work tree's
+    build; the folder of its page."""
+    work = os.path.join(ROOT, "build-web-bench")
+    source = os.path.join(work, "source")
+    build = os.path.join(work, "build")
+    # Another revision's files would stay, and its objects would look newer
+    # than the files unpacked with their commit's times.
+    shutil.rmtree(work, ignore_errors=True)
+    archive = subprocess.run(["git", "-C", ROOT, "archive", rev], check=True,
+                             capture_output=True).stdout
+    with tarfile.open(fileobj=io.BytesIO(archive)) as tar:
+        tar.extractall(source)
+    subprocess.run(["emcmake", "cmake", "-S", os.path.join(source, "web"), "-B", build],
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build, "-j2"], check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(build, "site")
+
+
+def phone(sites, rounds):
+    """The sizes of each site's morvel.js, and the median milliseconds to
+    the worked example's first result on the phone, the sites taken in turn
+    in each round."""
+    times = {name: [] for name in sites}
+    for _ in range(rounds):
+        for name, site in sites.items():
+            times[name].append(open_link(site, WORKED, RESULT, True))
+    for name, site in sites.items():
+        print("%s: morvel.js %d bytes; the worked example's link from a file, at 360 px "
+              "with the CPU slowed 4x: first result after %.0f ms (median of %d)"
+              % (name, os.path.getsize(os.path.join(site, "morvel.js")),
+                 statistics.median(times[name]), rounds))
+    if len(sites) == 2:
+        current, baseline = (statistics.median(t) for t in times.values())
+        print("first result on the phone, current / baseline: %.2f" % (current / baseline))
 
 
 def open_and_answer(driver, url):
@@ -88,7 +178,7 @@ PASTES = [("advanced", "1+" * 524287 + "1=", "->运算结果为：524288.000000"
           ("basic", "1+" * 524287 + "1#", "结果为：524288")]
 
 
-def pasting(url):
+def pasting(url, site):
     """The milliseconds from Enter to the answer on the page, for each
     calculator, in a fresh browser each time."""
     times = {}
@@ -103,6 +193,9 @@ def pasting(url):
                 _, times[calculator] = page_typing.paste(driver, calculator, text, answer)
             finally:
                 driver.quit()
+    # The same advanced line as a link, opened from a file.
+    _, text, answer = PASTES[0]
+    times["link"] = open_link(site, text, answer, False)
     return times
 
 
@@ -120,6 +213,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("site", nargs="?", default=os.path.join(ROOT, "build-web", "site"))
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--baseline", help="git revision to compare with")
     parser.add_argument("--expressions", type=int, default=0)
     parser.add_argument("--steps", action="store_true", help="with the tables of steps shown")
     parser.add_argument("--paste", action="store_true", help="a pasted line of 1 MB instead")
@@ -133,10 +227,12 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = "http://127.0.0.1:%d/" % server.server_address[1]
     if args.paste:
-        runs = [pasting(url) for _ in range(args.rounds)]
+        runs = [pasting(url, args.site) for _ in range(args.rounds)]
         for calculator, _, _ in PASTES:
             print("a pasted line of 1 MB, %s calculator: %.0f ms to its answer (median of %d)"
                   % (calculator, statistics.median(r[calculator] for r in runs), len(runs)))
+        print("the advanced line as a link, from a file: %.0f ms from opening to its answer "
+              "(median of %d)" % (statistics.median(r["link"] for r in runs), len(runs)))
         server.shutdown()
         return 0
     if args.expressions:
@@ -144,6 +240,13 @@ def main():
             print("one expression around the %sth: %.1f ms" % (count, ms))
         server.shutdown()
         return 0
+    sites = {"current": args.site}
+    if args.baseline:
+        sites["baseline " + args.baseline] = export_and_build(args.baseline)
+        for name in sorted(os.listdir(sites["baseline " + args.baseline])):
+            print("baseline %-12s %8d bytes"
+                  % (name, os.path.getsize(os.path.join(sites["baseline " + args.baseline], name))))
+    phone(sites, args.rounds)
     rounds = [one_round(url) for _ in range(args.rounds)]
     server.shutdown()
     for visit, name in enumerate(["first visit", "second visit"]):

@@ -4,8 +4,8 @@ once the calculator waits for it, and the milliseconds of each expression
 (entered, answered and laid out, as a reader sees it) are given back; and
 pasting one long line."""
 
-# The calculator waits when it asks the page for input: the hook on
-# Module.pageRead tells when the previous line has been answered.
+# The calculator has answered a line when it wants the next: the hook on
+# Module.pageRead, which the page calls then, tells it.
 TYPING = """
 const [lines, count, steps, done] = arguments;
 const input = document.getElementById("advanced-line");

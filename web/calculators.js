@@ -63,9 +63,9 @@ function transcriptSink(page, t) {
   return sink;
 }
 
-// The advanced calculator runs as one session that waits for each line in
-// its read, like a console program on a pipe. Ctrl-D on an empty line is
-// the end of input; then Enter or the button starts a new session, below.
+// The advanced calculator runs as one session that takes each line as it
+// comes, like a console program on a pipe. Ctrl-D on an empty line is the
+// end of input; then Enter or the button starts a new session, below.
 function advancedCalculator(page) {
   const Module = page.Module;
   const transcript = document.getElementById("advanced-transcript");
@@ -73,39 +73,59 @@ function advancedCalculator(page) {
   const ended = document.getElementById("advanced-ended");
   const busy = document.getElementById("advanced-busy");
   const remember = keepHistory(input);
-  let pending = [];     // lines typed and not yet read; an empty one ends the input
-  let waiting = null;   // the calculator's read, when it waits
+  let pending = [];     // lines typed and not yet handed over; an empty one ends the input
+  let handed = [];      // the lines handed over last
+  let waiting = false;  // the calculator wants lines
   let running = false;
   let t = null;
   let session = 0;      // the C++ side's record of the session
 
-  // A line goes to the calculator when it reads it, and stands in the
-  // transcript there: after all it wrote before, its prompt or label last.
-  // For a long line the page says it is at work, and the calculator starts
-  // once the page has been drawn with that (the line itself is laid out
-  // with the answer).
-  function hand(resolve) {
-    const line = pending.shift();
-    if (line === "") {
-      resolve(new Uint8Array(0));
-      return;
-    }
+  // A line stands in the transcript where the calculator takes it: after
+  // all it wrote before, its prompt or label last.
+  Module.pageLineTaken = (index) => {
+    const line = handed[index];
     enqueue(page.queue, line.length, () => addText(t, "typed", line));
-    const bytes = encoder.encode(line);
-    if (bytes.length < LONG_LINE) {
-      resolve(bytes);
+  };
+  // The lines typed so far go to the calculator together. For a long one
+  // the page says it is at work, and the calculator goes on once the page
+  // has been drawn with that (the line itself is laid out with the answer).
+  function hand() {
+    if (!waiting || pending.length === 0)
+      return;
+    const end = pending.indexOf("");
+    handed = end < 0 ? pending : pending.slice(0, end + 1);
+    pending = end < 0 ? [] : pending.slice(end + 1);
+    waiting = false;
+    const lines = handed.map((line) => encoder.encode(line));
+    const run = () => {
+      for (const bytes of lines) {
+        const data = Module._malloc(bytes.length + 1);
+        Module.HEAPU8.set(bytes, data);
+        Module._web_advanced_line(session, data, bytes.length);
+        Module._free(data);
+      }
+      const status = Module._web_advanced_run(session);
+      if (status >= 0) {
+        running = false;
+        whenShown(page.queue, () => {
+          ended.hidden = false;
+          input.placeholder = "按 Enter 开始新的会话";
+        });
+        return;
+      }
+      Module.pageRead();
+      hand();
+    };
+    if (lines.every((bytes) => bytes.length < LONG_LINE)) {
+      run();
       return;
     }
     busy.hidden = false;
-    afterPaint(() => resolve(bytes));
+    afterPaint(run);
   }
   function give(line) {
     pending.push(line);
-    if (waiting !== null) {
-      const resolve = waiting;
-      waiting = null;
-      hand(resolve);
-    }
+    hand();
   }
   function start() {
     ended.hidden = true;
@@ -116,43 +136,29 @@ function advancedCalculator(page) {
       endTranscript(t);
       transcript.append(element("hr", "session", ""));
     }
-    Module.ccall("web_advanced", "number", [], [], { async: true }).then(() => {
-      running = false;
-      whenShown(page.queue, () => {
-        ended.hidden = false;
-        input.placeholder = "按 Enter 开始新的会话";
-      });
-    });
+    session = Module._web_advanced_start();
+    Module.pageRead();
   }
   document.getElementById("new-session").addEventListener("click", () => {
     start();
     input.focus();
   });
 
-  // At the start of a session, where it keeps its tables of steps.
-  Module.pageSession = (record) => {
-    session = record;
+  // At the start of a session.
+  Module.pageSession = () => {
     t = makeTranscript(transcript, input, busy);
     page.setSink(transcriptSink(page, t));
   };
+  // The calculator has taken all the lines handed over, and wants more:
+  // all it wrote is shown.
   Module.pageRead = () => {
-    // Once the calculator has stopped to wait, the tables of the steps it
-    // has taken since the last wait, and all it wrote, shown.
-    queueMicrotask(() => {
-      Module._web_tables(session);
-      whenShown(page.queue, () => {
-        fitBoxes(t);
-        if (pending.length === 0) {
-          busy.hidden = true;
-          scrollToEnd();
-        }
-      });
-    });
-    return new Promise((resolve) => {
-      if (pending.length > 0)
-        hand(resolve);
-      else
-        waiting = resolve;
+    waiting = true;
+    whenShown(page.queue, () => {
+      fitBoxes(t);
+      if (pending.length === 0) {
+        busy.hidden = true;
+        scrollToEnd();
+      }
     });
   };
   const enter = (line) => {

@@ -21,6 +21,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -37,16 +38,10 @@ EM_JS(void, page_write, (const char *kind, const void *data, size_t size), {
     Module.pageWrite(UTF8ToString(kind), HEAPU8.slice(data, data + size));
 });
 
-// The page hands over a whole line at a time, its line feed included, as a
-// terminal's line editor does; an empty one is the end of input.
-EM_ASYNC_JS(size_t, page_read_line, (), {
-    Module.pageLine = await Module.pageRead();
-    return Module.pageLine.length;
-});
-
-EM_JS(void, page_take_line, (void *buffer), {
-    HEAPU8.set(Module.pageLine, buffer);
-    Module.pageLine = null;
+// The calculator took the line at `index` of those the page handed over
+// last, which the page shows then, after the prompt or the label.
+EM_JS(void, page_line_taken, (size_t index), {
+    Module.pageLineTaken(index);
 });
 
 EM_JS(void, page_table, (const char *data), {
@@ -57,8 +52,8 @@ EM_JS(void, page_expression, (const void *text, size_t size), {
     Module.pageExpression(HEAPU8.slice(text, text + size));
 });
 
-EM_JS(void, page_session, (void *session), {
-    Module.pageSession(session);
+EM_JS(void, page_session, (), {
+    Module.pageSession();
 });
 
 EM_JS(void, page_basic_prompt, (const char *prompt), {
@@ -80,8 +75,15 @@ struct web_session {
     step_sink sink;      // into `tables`
     writer *out;         // collects the output in `output`
     std::string output;  // written and not yet shown
-    std::string line;    // the line the page handed over last
     std::vector<std::string> expressions;  // the text of each finished, not yet shown
+    // The advanced session's lines (see advanced_page): those the run reads
+    // from, the next it takes, the first the page handed over last; until
+    // the run takes that one it does again what was shown, and shows nothing.
+    const std::vector<std::string> *lines = nullptr;
+    size_t next_line = 0;
+    size_t first_new = 0;
+    bool quiet = false;
+    bool at_prompt = false;  // the run stopped for a line that starts an expression
 };
 
 namespace {
@@ -132,9 +134,9 @@ constexpr const char *piece_result = "result";
 constexpr const char *piece_message = "message";
 constexpr const char *piece_diagnostic = "diagnostic";
 
-void show_piece(const char *kind, std::string_view text)
+void show_piece(const web_session *session, const char *kind, std::string_view text)
 {
-    if (!text.empty())
+    if (!text.empty() && !session->quiet)
         page_write(kind, text.data(), text.size());
 }
 
@@ -142,7 +144,7 @@ void show_piece(const char *kind, std::string_view text)
 void show_output(web_session *session, const char *kind)
 {
     writer_flush(session->out);
-    show_piece(kind, session->output);
+    show_piece(session, kind, session->output);
     session->output.clear();
 }
 
@@ -155,9 +157,9 @@ void show_answer(web_session *session, const char *kind)
     std::string_view text = session->output;
     size_t end = text.find_last_not_of('\n') + 1;  // 0 when there is no line
     size_t start = end == 0 ? 0 : text.rfind('\n', end - 1) + 1;  // npos + 1 is 0
-    show_piece(piece_echo, text.substr(0, start));
-    show_piece(kind, text.substr(start, end - start));
-    show_piece(piece_out, text.substr(end));
+    show_piece(session, piece_echo, text.substr(0, start));
+    show_piece(session, kind, text.substr(start, end - start));
+    show_piece(session, piece_out, text.substr(end));
     session->output.clear();
 }
 
@@ -235,8 +237,9 @@ run_end calculate_in_pieces(web_session *session, Echo *echo, Next *next, Calcul
 // they explain, on lines of their own.
 void show_diagnostic(void *session, std::string_view text)
 {
-    show_output(static_cast<web_session *>(session), piece_echo);
-    show_piece(piece_diagnostic, text);
+    web_session *shown = static_cast<web_session *>(session);
+    show_output(shown, piece_echo);
+    show_piece(shown, piece_diagnostic, text);
 }
 
 diagnostic_sink page_diagnostics(web_session *session)
@@ -244,18 +247,34 @@ diagnostic_sink page_diagnostics(web_session *session)
     return {show_diagnostic, session, true};
 }
 
-// The page as a line source: the lines typed into it, each whole, with
-// what was written shown first, as a console shows it before the program
-// waits. What does not fit is left in the session's line.
-ptrdiff_t read_page(console_session *lines, void *buffer, size_t size, bool)
+// Thrown by the page's line source when the run has taken every line
+// handed over: the run stops there, and is done again when more come.
+struct lines_wanted {};
+
+// The page as a line source: the lines handed over, each whole, with what
+// was written shown first, as a console shows it before the program waits.
+// What does not fit is left in the session's line. The line that the page
+// handed over first of its latest lines is where the run starts to show
+// what it does.
+ptrdiff_t read_page(console_session *lines, void *buffer, size_t size, bool continues)
 {
     web_session *session = static_cast<web_session *>(lines->context);
     show_output(session, piece_echo);
-    session->line.resize(page_read_line());
-    page_take_line(session->line.data());
-    size_t taken = std::min(size, session->line.size());
-    std::memcpy(buffer, session->line.data(), taken);
-    lines->line = std::string_view(session->line).substr(taken);
+    if (session->next_line == session->lines->size()) {
+        session->at_prompt = !continues;
+        throw lines_wanted{};
+    }
+    size_t index = session->next_line++;
+    if (index == session->first_new) {
+        session->quiet = false;
+        session->expressions.clear();  // handed over by the run before
+    }
+    std::string_view line = (*session->lines)[index];
+    if (index >= session->first_new && !line.empty())
+        page_line_taken(index - session->first_new);
+    size_t taken = std::min(size, line.size());
+    std::memcpy(buffer, line.data(), taken);
+    lines->line = line.substr(taken);
     return static_cast<ptrdiff_t>(taken);
 }
 
@@ -306,11 +325,36 @@ int end_without_memory(web_session *session)
     session->tables.clear();
     session->expressions.clear();
     writer *out = session->out;
-    show_piece(piece_out, session->output);
+    show_piece(session, piece_out, session->output);
     session->output.clear();
-    show_piece(piece_out, {out->buffer, out->used});
+    show_piece(session, piece_out, {out->buffer, out->used});
     out->used = 0;
     return report_out_of_memory(nullptr, session->texts.encoding);
+}
+
+// Emscripten's C++ runtime takes the memory of an exception from malloc,
+// with no emergency pool such as the console's runtime has: where memory ran
+// out to the last byte, std::bad_alloc could not be thrown. A reserve is
+// kept, and an allocation that fails gives it back before it throws. The
+// handler takes no context: the reserve is the one static of the page.
+void *&memory_reserve()
+{
+    static void *reserve = nullptr;
+    return reserve;
+}
+
+void give_back_reserve()
+{
+    std::free(memory_reserve());
+    memory_reserve() = nullptr;
+    throw std::bad_alloc();
+}
+
+void keep_reserve()
+{
+    if (memory_reserve() == nullptr)
+        memory_reserve() = std::malloc(4096);
+    std::set_new_handler(give_back_reserve);
 }
 
 // A run of the page's listeners (`run` returns how it ended), then what it
@@ -319,6 +363,7 @@ int end_without_memory(web_session *session)
 template <typename Run>
 int run_on_page(web_session *session, Run run)
 {
+    keep_reserve();
     try {
         int status = run_status(session->out, &session->texts, run());
         status = output_finish(session->out, status, &session->texts);
@@ -403,35 +448,107 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_steps(int calculator, const unsigned cha
     });
 }
 
-// A whole session, as at a terminal: it waits for each line the page hands
-// over, which the page shows after the prompt or the continuation label the
-// session wrote, and ends at the end of input. While it waits, the page asks
-// for the texts of the expressions it has finished (web_tables).
-extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced()
+// A whole session, as at a terminal, over the lines the page hands over,
+// which it shows after the prompt or the continuation label the session
+// wrote. The run cannot wait in its loop for the next line, as a console
+// program does: where the lines run out it stops (lines_wanted), and runs
+// again once more come, over the lines since the last place where it
+// stopped for an expression's first line. There it starts anew, from the
+// reader's place and line count then: the calculator keeps nothing from one
+// expression to the next. What it does again up to its latest lines, it
+// does not show again.
+struct advanced_page {
+    web_session session;
+    std::vector<std::string> lines;  // since that place; an empty one is the end of input
+    bool started = false;
+    bool lost = false;       // memory ran out for a line handed over
+    uint64_t offset = 0;     // the reader's place there
+    uint64_t line_ends = 0;  // and the line ends before it
+    bool cr = false;         // the byte before it is a CR
+    reader in;               // of each run
+    writer out;
+};
+
+namespace {
+
+// -1 when the run wants more lines; else how it ended.
+int advanced_run(advanced_page *page)
 {
-    auto run = page_run_start(nullptr, 0);
-    web_session *session = &run->session;
+    web_session *session = &page->session;
     const text_set *texts = &session->texts;
-    page_session(session);
-    return run_on_page(session, [&] {
-        console_session lines;
-        session_init(&lines, &run->out);
-        lines.context = session;
-        session_use_source(&lines, &page_lines, true);
-        session_reader(&lines, &run->in);
-        advanced_echo echo{&lines, &run->out, texts};
-        diagnostics said;
-        diagnostics_start(&said, calculator_kind::advanced, &run->in, &run->out,
-                          page_diagnostics(session), texts, false);
-        expression_keeper keeper{&run->in, session};
-        listener_pair<diagnostics, expression_keeper> next{&said, &keeper};
-        return calculate_in_pieces(session, &echo, &next, [&](auto *listener) {
-            return advanced_calculate(&run->in, listener);
+    writer_init_memory(&page->out, &session->output);
+    session->out = &page->out;
+    if (page->lost)
+        return end_without_memory(session);
+    session->lines = &page->lines;
+    session->next_line = 0;
+    session->quiet = page->started;
+    page->started = true;
+    try {
+        return run_on_page(session, [&] {
+            console_session lines;
+            session_init(&lines, &page->out);
+            lines.context = session;
+            session_use_source(&lines, &page_lines, true);
+            session_reader(&lines, &page->in);
+            advanced_echo echo{&lines, &page->out, texts};
+            diagnostics said;
+            diagnostics_start(&said, calculator_kind::advanced, &page->in, &page->out,
+                              page_diagnostics(session), texts, false);
+            page->in.before = page->offset;
+            page->in.line_ends = page->line_ends;
+            page->in.cr_counted = page->cr;
+            expression_keeper keeper{&page->in, session};
+            listener_pair<diagnostics, expression_keeper> next{&said, &keeper};
+            return calculate_in_pieces(session, &echo, &next, [&](auto *listener) {
+                return advanced_calculate(&page->in, listener);
+            });
         });
-    });
+    } catch (const lines_wanted &) {
+        if (session->at_prompt) {
+            // The fill that stopped had counted all the bytes before it.
+            page->offset = page->in.before;
+            page->line_ends = page->in.line_ends;
+            page->cr = page->in.cr_counted;
+            page->lines.clear();
+        }
+        session->first_new = page->lines.size();
+        show_expressions(session);
+        return -1;
+    }
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void web_tables(web_session *session)
+}  // namespace
+
+// A new session: its banner and first prompt shown, it wants a line.
+extern "C" EMSCRIPTEN_KEEPALIVE advanced_page *web_advanced_start()
 {
-    show_expressions(session);
+    auto page = std::make_unique<advanced_page>();
+    session_start(&page->session);
+    page_session();
+    advanced_run(page.get());
+    return page.release();
+}
+
+// A line for the session, its line feed included; an empty one is the end
+// of input. The session takes the lines handed over when it runs.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_advanced_line(advanced_page *page,
+                                                       const unsigned char *line, size_t size)
+{
+    try {
+        page->lines.emplace_back(reinterpret_cast<const char *>(line), size);
+    } catch (const std::bad_alloc &) {
+        page->lost = true;
+    }
+}
+
+// The session goes on with the lines handed over: -1 when it has taken
+// them all and wants more, else it has ended (and is gone) with this
+// status.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_advanced_run(advanced_page *page)
+{
+    int status = advanced_run(page);
+    if (status >= 0)
+        delete page;
+    return status;
 }

@@ -73,8 +73,14 @@ function makeHolder(page, calculator, text) {
   if (page.stepsOn)
     buildTables(page, holder);
   page.latest = holder;
+  // The drawing once the answer has been drawn: a long expression's takes
+  // a while. Not where the reader has opened another meanwhile.
+  const shown = page.view.holder;
   if (page.viewOn)
-    openView(page, holder, false);
+    afterPaint(() => {
+      if (page.viewOn && page.latest === holder && page.view.holder === shown)
+        openView(page, holder, false);
+    });
   return holder;
 }
 
