@@ -204,11 +204,13 @@ function play(state, on) {
 }
 
 // A stack's entries, bottom to top, as boxes with the top one uppermost; a
-// deep stack shows its top boxes above the ellipsis, as the table does.
+// deep stack shows its bottom box, the ellipsis and its top boxes, as the
+// table does, unless the record itself left its bottom out.
 function drawStack(heading, entries, ellipsis) {
   const shown = 10;
   if (entries.length > shown)
-    entries = [ellipsis, ...entries.slice(-shown + 1)];
+    entries = entries[0] === ellipsis ? [ellipsis, ...entries.slice(-shown + 1)]
+                                      : [entries[0], ellipsis, ...entries.slice(-shown + 2)];
   const figure = element("figure", "stack", "");
   const boxes = element("ol", "boxes", "");
   boxes.setAttribute("aria-label", heading);
