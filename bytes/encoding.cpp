@@ -400,9 +400,6 @@ bool is_wide(uint32_t cp)
            (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
 }
 
-}  // namespace
-
-namespace {
 
 // A UTF-8 character's size by its first byte, and the range its second
 // byte must be in: no overlong form, no surrogate, nothing above U+10FFFF.
@@ -493,12 +490,12 @@ text_unit text_unit_at(std::string_view text, text_encoding encoding)
 // A run of what is no character goes on up to the next character or the
 // end of `text`: cut bytes, stray bytes and forms the encoding lacks that
 // stand together are one symbol, as a user sees one thing gone wrong there.
-text_char text_char_at(std::string_view text, text_encoding encoding)
+text_char text_char_beyond_ascii(std::string_view text, text_encoding encoding)
 {
     text_unit unit = text_unit_at(text, encoding);
     if (unit.valid) {
         if (unit.size == 1)
-            return {1, 1, true};
+            return {1, 1, true};  // GBK's 0x80
         if (encoding == text_encoding::gbk)
             return {2, 2, true};
         size_t size;

@@ -56,7 +56,15 @@ struct text_char {
     bool valid;
 };
 
-text_char text_char_at(std::string_view text, text_encoding encoding);
+text_char text_char_beyond_ascii(std::string_view text, text_encoding encoding);
+
+// Inline: an ASCII byte stands alone and takes a column in either
+// encoding, which spares a call for most of what is measured.
+inline text_char text_char_at(std::string_view text, text_encoding encoding)
+{
+    return static_cast<unsigned char>(text[0]) < 0x80 ? text_char{1, 1, true}
+                                                       : text_char_beyond_ascii(text, encoding);
+}
 
 // The code point of the character that starts `text`, as text_char_at
 // takes it; for a GBK character, only those the texts use are known, and

@@ -59,14 +59,6 @@ bool ends_line(char mark, size_t at)
     return mark == mark_after || (mark == mark_operator && at > 0);
 }
 
-// The character that starts `text`: a byte below 0x80 stands alone and
-// takes a column in either encoding, which spares most calls.
-text_char char_at(std::string_view text, text_encoding encoding)
-{
-    return static_cast<unsigned char>(text[0]) < 0x80 ? text_char{1, 1, true}
-                                                       : text_char_at(text, encoding);
-}
-
 void add_run(flat_cell *flat, std::string_view run, bool entry, step_break breaks,
              text_encoding encoding)
 {
@@ -77,7 +69,7 @@ void add_run(flat_cell *flat, std::string_view run, bool entry, step_break break
         return;
     size_t last = start;
     for (size_t at = 0; at < run.size();) {
-        text_char ch = char_at(run.substr(at), encoding);
+        text_char ch = text_char_at(run.substr(at), encoding);
         if (!entry && ch.size == 1)
             flat->marks[start + at] = words_mark(run, at);
         last = start + at;
@@ -148,7 +140,7 @@ cell_measure measure(const flat_cell &flat, text_encoding encoding)
     cell_measure m{0, 0, 0, true, 0};
     int piece = 0;
     for (size_t at = 0; at < text.size();) {
-        text_char ch = char_at(text.substr(at), encoding);
+        text_char ch = text_char_at(text.substr(at), encoding);
         m.width += ch.width;
         m.widest_char = std::max(m.widest_char, ch.width);
         if (flat.marks[at] == mark_space) {
@@ -198,7 +190,7 @@ line_part line_of(std::string_view text, const char *marks, int width, text_enco
     int used = 0, used_to_space = 0, used_to_other = 0;
     size_t at = 0;
     while (at < text.size()) {
-        text_char ch = char_at(text.substr(at), encoding);
+        text_char ch = text_char_at(text.substr(at), encoding);
         if (marks[at] == mark_space && at > 0) {
             space = at;
             used_to_space = used;

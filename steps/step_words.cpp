@@ -229,7 +229,6 @@ step_input_shown step_input_of(const step_record *record, const step_row *row,
         return input;
     text.remove_prefix(row->at);
     size_t size = row->bytes_read > 0 ? row->bytes_read : character_size(text, texts->encoding);
-    size = std::max<size_t>(size, 1);
     for (std::string_view symbol = text.substr(0, size); !symbol.empty();)
         symbol.remove_prefix(show_character(symbol, texts, &input.current));
     input.more = show_ahead(text, texts, step_input_max, size, &input.ahead, &input.rest);
