@@ -11,7 +11,7 @@ int advanced_run(reader *in, writer *out, console_session *session, const text_s
 {
     advanced_echo echo{session, out, texts};
     auto calculate = [in](auto *listener) { return advanced_calculate(in, listener); };
-    return console_run(&echo, calculate,
-                       {calculator_kind::advanced, step_pass::one_pass, false}, in, out,
-                       session, texts, wanted);
+    return console_run<double>(&echo, calculate,
+                               {calculator_kind::advanced, step_pass::one_pass}, in, out,
+                               session, texts, wanted);
 }

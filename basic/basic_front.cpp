@@ -11,6 +11,7 @@ int basic_run(reader *in, writer *out, console_session *session, const text_set 
 {
     basic_echo echo{session, out, texts};
     auto calculate = [in](auto *listener) { return basic_calculate(in, listener); };
-    return console_run(&echo, calculate, {calculator_kind::basic, step_pass::conversion, true},
-                       in, out, session, texts, wanted);
+    return console_run<int32_t>(&echo, calculate,
+                                {calculator_kind::basic, step_pass::conversion}, in, out,
+                                session, texts, wanted);
 }

@@ -40,6 +40,18 @@ bool steps_format(std::string_view name, step_format *format)
     return false;
 }
 
+// The method named after "--method="; false for no method.
+bool steps_method(std::string_view name, step_method *method)
+{
+    for (auto [known, value] : {std::pair{"two-stacks", step_method::two_stacks},
+                                std::pair{"postfix", step_method::postfix}})
+        if (name == known) {
+            *method = value;
+            return true;
+        }
+    return false;
+}
+
 int usage_error(const text_set *texts, text_id id, std::initializer_list<std::string_view> values)
 {
     std::string message = text_fill(text_get(texts, id), values);
@@ -51,8 +63,9 @@ int usage_error(const text_set *texts, text_id id, std::initializer_list<std::st
 // Options act in order; "--" ends them, and no operand may follow: one
 // that does is named as an extra operand.
 int handle_arguments(int argc, char **argv, const char *program, text_id help,
-                     const text_set *texts, writer *out, bool *steps, step_format *format)
+                     const text_set *texts, writer *out, bool *steps, steps_wanted *wanted)
 {
+    step_format *format = &wanted->format;
     *steps = false;
     for (int i = 1; i < argc; i++) {
         std::string_view argument = argv[i];
@@ -71,6 +84,13 @@ int handle_arguments(int argc, char **argv, const char *program, text_id help,
             *steps = true;
             *format = step_format::text;
             continue;
+        } else if (argument.starts_with("--method=")) {
+            // Tables of the method named, in text unless --steps names a format.
+            std::string_view name = argument.substr(9);
+            if (!steps_method(name, &wanted->method))
+                return usage_error(texts, text_unknown_method, {program, name, program});
+            *steps = true;
+            continue;
         } else if (argument.starts_with("--steps=")) {
             std::string_view name = argument.substr(8);
             if (!steps_format(name, format))
@@ -83,6 +103,8 @@ int handle_arguments(int argc, char **argv, const char *program, text_id help,
         if (i > 1 && std::string_view(argv[i - 1]) == "--steps" && steps_format(argument, &named))
             return usage_error(texts, text_steps_format_apart,
                                {program, argument, argument, program});
+        if (argument == "--method")
+            return usage_error(texts, text_unknown_method, {program, "", program});
         return usage_error(texts, text_unrecognized_option, {program, argument, program});
     }
     return -1;
@@ -170,9 +192,9 @@ int run_program(program_state *state, text_encoding encoding, int argc, char **a
     state->out.reset(new writer);
     writer_init_fd(state->out.get(), 1);
     bool steps;
-    steps_wanted wanted{step_format::text, state->out.get(), nullptr};
+    steps_wanted wanted{step_format::text, state->out.get(), nullptr, step_method::own};
     int status = handle_arguments(argc, argv, program, help, &texts, state->out.get(), &steps,
-                                  &wanted.format);
+                                  &wanted);
     if (platform_is_terminal(1))
         wanted.line_width = terminal_line_width;
     if (status < 0) {

@@ -13,9 +13,11 @@
 #include "program.h"
 #include "session.h"
 #include "step_record.h"
+#include "step_replay.h"
 #include "texts.h"
 
 #include <cstdint>
+#include <type_traits>
 
 struct console_steps {
     const steps_wanted *wanted;
@@ -36,19 +38,29 @@ step_sink console_step_sink(console_steps *steps);
 // Markdown: the transcript's last block closed. Nothing in other formats.
 void console_steps_end(console_steps *steps);
 
-// How a calculator's run at the console records its steps: from which pass
-// on, and whether in integers.
+// How a calculator's run at the console records its steps: its own
+// method, which its tables follow unless another is wanted.
 struct console_steps_kind {
     calculator_kind calculator;
-    step_pass first;
-    bool integers;
+    step_pass own;  // one_pass or conversion
 };
+
+// The method whose tables are wanted: its first pass.
+inline step_pass console_steps_method(const steps_wanted *wanted, step_pass own)
+{
+    switch (wanted->method) {
+    case step_method::two_stacks: return step_pass::one_pass;
+    case step_method::postfix: return step_pass::conversion;
+    default: return own;
+    }
+}
 
 // A calculator's run at the console with its listeners: its `echo`, the
 // diagnostics on standard error, and the record of the steps when they are
-// `wanted`. `calculate(listener)` runs the calculator with a listener of
-// any type. Returns the exit status.
-template <typename Echo, typename Calculate>
+// `wanted`, by the calculator's own method or replayed by the other one.
+// `calculate(listener)` runs the calculator with a listener of any type;
+// `Number` is its arithmetic's type. Returns the exit status.
+template <typename Number, typename Echo, typename Calculate>
 int console_run(Echo *echo, Calculate calculate, console_steps_kind kind, reader *in,
                 writer *out, console_session *session, const text_set *texts,
                 const steps_wanted *wanted)
@@ -63,10 +75,22 @@ int console_run(Echo *echo, Calculate calculate, console_steps_kind kind, reader
     console_steps_start(&tables, wanted, out, texts);
     step_sink sink = console_step_sink(&tables);
     step_recorder steps;
-    step_recorder_start(&steps, kind.first, kind.integers, in, &sink);
-    listener_pair<listener_pair<Echo, diagnostics>, step_recorder> with_steps{&echo_and_notes,
-                                                                              &steps};
-    run_end how = calculate(&with_steps);
+    step_pass method = console_steps_method(wanted, kind.own);
+    step_recorder_start(&steps, method, std::is_integral_v<Number>, in, &sink);
+    run_end how;
+    if (method == kind.own) {
+        listener_pair<listener_pair<Echo, diagnostics>, step_recorder> with_steps{
+            &echo_and_notes, &steps};
+        how = calculate(&with_steps);
+    } else {
+        step_replay<Number> replay;
+        step_replay_start(&replay, &steps, method);
+        stack_releaser<int32_t> release_ops{&replay.ops};
+        stack_releaser<Number> release_operands{&replay.operands};
+        listener_pair<listener_pair<Echo, diagnostics>, step_replay<Number>> with_steps{
+            &echo_and_notes, &replay};
+        how = calculate(&with_steps);
+    }
     console_steps_end(&tables);
     return run_status(out, texts, how);
 }

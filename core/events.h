@@ -127,8 +127,9 @@ enum class action_kind : uint8_t {
 // out or emitted as it leaves the stack, and a '(' is removed once it has
 // left: `taken` is the entry that has just left the operator stack for
 // this action (its top before it), or 0. `at` is the place of the current
-// symbol's first byte: in the input (a reader's offset), or in the postfix
-// form in an evaluation; `read` is its text, for a number and a fault.
+// symbol's first byte in the input (a reader's offset), or in an
+// evaluation the number of the postfix form's entries before it; `read`
+// is its text, for a number and a fault.
 template <typename T>
 struct action_taken {
     action_kind kind;

@@ -102,13 +102,15 @@ std::string said(const text_set *texts, text_id id,
 // pass has them.
 struct row_start {
     std::string symbol, top, value;
+    const char *end_mark;  // the expression's: '#' in integers, '=' in reals
     int32_t top_op;       // or 0
     unsigned char at;     // the current symbol's first byte, or 0 at the end
 };
 
 row_start start_of(const step_record *record, const step_row *row, const text_set *texts)
 {
-    row_start start{step_input_of(record, row, texts).current, "", "", 0, 0};
+    row_start start{step_input_of(record, row, texts).current, "", "",
+                    record->integers ? "#" : "=", 0, 0};
     if (record->pass != step_pass::evaluation && !row->ops.entries.empty()) {
         start.top_op = row->ops.entries.back();
         start.top = step_symbol(start.top_op);
@@ -177,7 +179,7 @@ std::string choice_label(action_kind kind, const row_start &s, const text_set *t
     case action_kind::operator_evaluated:
         return said(texts, text_words_operator_evaluated, {s.symbol});
     case action_kind::parentheses_removed: return said(texts, text_words_parentheses_removed);
-    case action_kind::end_met: return said(texts, text_words_end_met);
+    case action_kind::end_met: return said(texts, text_words_end_met, {s.end_mark});
     case action_kind::result_returned: return said(texts, text_words_result_returned, {""});
     case action_kind::fault: return said(texts, text_practice_fault);
     }

@@ -1,5 +1,7 @@
 #include "step_record.h"
 
+#include "step_words.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -64,8 +66,19 @@ void take(step_recorder *r, const action_taken<T> &event)
     row->kind = event.kind;
     row->fault = event.fault;
     row->symbol = event.symbol;
-    row->at = r->record.pass == step_pass::evaluation ? event.at : event.at - r->start;
     row->bytes_read = static_cast<uint32_t>(event.read.size());
+    if (r->record.pass != step_pass::evaluation) {
+        row->at = event.at - r->start;
+    } else {
+        // The entry's place in the spaced text, and its bytes.
+        const std::vector<uint64_t> &at = r->entry_at;
+        row->at = event.at < at.size() ? at[event.at] : r->record.text.size();
+        if (event.at < at.size())
+            row->bytes_read = static_cast<uint32_t>(
+                (event.at + 1 < at.size() ? at[event.at + 1] - 1 : r->record.text.size()) -
+                row->at);
+    }
+    row->compared = {0, 0, 0};
     row->found_heard = false;
     row->value = static_cast<double>(event.value);
     row->a = row->b = row->result = 0;
@@ -100,12 +113,52 @@ void applied_to(step_recorder *r, const operator_applied<T> &event)
     row->has_result = event.how == apply_result::done;
 }
 
-// The record to the sink, and a new one begun.
+// The symbols a row's action compared, where it compared any: the
+// operator on the stack, and the symbol read at the row's place in the
+// text.
+void compare(const step_record *record, step_row *row)
+{
+    std::string_view text = record->text;
+    int32_t read = bottom_mark;
+    if (row->at < text.size() && text[row->at] != '=')
+        read = static_cast<unsigned char>(text[row->at]);
+    int32_t top = row->ops.entries.empty() ? bottom_mark : row->ops.entries.back();
+    switch (row->kind) {
+    case action_kind::operator_pushed:
+        row->compared = {top, row->symbol, '<'};
+        break;
+    case action_kind::operator_applied:
+    case action_kind::operator_emitted:
+        row->compared = {row->symbol, read, '>'};
+        break;
+    case action_kind::parentheses_removed:
+        row->compared = {'(', ')', '='};
+        break;
+    case action_kind::end_met:
+    case action_kind::result_returned:
+        row->compared = {bottom_mark, bottom_mark, '='};
+        break;
+    case action_kind::fault:
+        // A ')' that finds the bottom, or an end that finds a '(' open.
+        if (row->found_heard && row->found.how == expression_end::unmatched_close)
+            row->compared = {top, ')', 0};
+        else if (row->found_heard && row->found.how == expression_end::unclosed_open)
+            row->compared = {top, bottom_mark, 0};
+        break;
+    default:
+        break;
+    }
+}
+
+// The record to the sink, and a new one begun. A record that read the
+// input keeps its text up to the last byte read: the reader takes a symbol
+// whole, a character or a run of bytes that make none, so that nothing of
+// the next is needed to show it.
 void finish(step_recorder *r, bool ended, expression_end how, double result, step_pass next)
 {
     step_record *record = &r->record;
     if (record->pass != step_pass::evaluation)
-        reader_stop_keeping(r->in);
+        record->text = reader_kept(r->in);
     record->left_out = r->steps - record->rows.size() - (r->has_last ? 1 : 0);
     if (r->has_last)
         record->rows.push_back(std::move(r->last));
@@ -115,6 +168,9 @@ void finish(step_recorder *r, bool ended, expression_end how, double result, ste
         row->found = r->found;
         row->found.at = r->found.at >= r->start ? r->found.at - r->start : 0;
     }
+    if (record->pass != step_pass::evaluation)
+        for (step_row &row : record->rows)
+            compare(record, &row);
     record->ended = ended;
     record->end = how;
     record->result = result;
@@ -129,12 +185,21 @@ void finish(step_recorder *r, bool ended, expression_end how, double result, ste
     new_record(r, next);
 }
 
-// The text up to the last byte read: the reader takes a symbol whole,
-// a character or a run of bytes that make none, so that nothing of the
-// next is needed to show it.
-void keep_text(step_recorder *r)
+template <typename T>
+void postfix_operand(step_recorder *r, const number_read<T> &event)
 {
-    r->record.text = reader_kept(r->in);
+    if (r->record.pass == step_pass::conversion)
+        r->record.postfix.push_back({0, static_cast<double>(event.value)});
+}
+
+template <typename T>
+void ended(step_recorder *r, const expression_ended<T> &event)
+{
+    if (event.how == expression_end::dropped) {
+        new_record(r, r->first);
+        return;
+    }
+    finish(r, true, event.how, static_cast<double>(event.result), r->first);
 }
 
 }  // namespace
@@ -172,8 +237,12 @@ void listen(step_recorder *r, const action_taken<double> &event)
 
 void listen(step_recorder *r, const number_read<int32_t> &event)
 {
-    if (r->record.pass == step_pass::conversion)
-        r->record.postfix.push_back({0, static_cast<double>(event.value)});
+    postfix_operand(r, event);
+}
+
+void listen(step_recorder *r, const number_read<double> &event)
+{
+    postfix_operand(r, event);
 }
 
 void listen(step_recorder *r, const operator_emitted &event)
@@ -211,32 +280,31 @@ void listen(step_recorder *r, const fault_found &event)
 }
 
 // A malformed expression has its conversion alone; a whole postfix form
-// is then evaluated, and read as the evaluation's text: its operators, and
-// its operands, a digit each.
+// is then evaluated, and read as the evaluation's text: its entries, spaced
+// as the conversion's cells show them.
 void listen(step_recorder *r, const conversion_ended &event)
 {
-    keep_text(r);
-    std::string postfix;
-    for (const step_entry &entry : r->record.postfix)
-        postfix += entry.op != 0 ? static_cast<char>(entry.op)
-                                 : static_cast<char>('0' + static_cast<int>(entry.value));
     bool whole = event.how == expression_end::result;
     finish(r, !whole, event.how, 0, whole ? step_pass::evaluation : step_pass::conversion);
-    r->record.text = std::move(postfix);
+    if (!whole)
+        return;
+    std::string text;
+    r->entry_at.clear();
+    for (const step_entry &entry : r->conversion.postfix) {
+        if (!text.empty())
+            text += ' ';
+        r->entry_at.push_back(text.size());
+        text += step_entry_text(&r->conversion, entry);
+    }
+    r->record.text = std::move(text);
 }
 
 void listen(step_recorder *r, const expression_ended<int32_t> &event)
 {
-    finish(r, true, event.how, event.result, r->first);
+    ended(r, event);
 }
 
 void listen(step_recorder *r, const expression_ended<double> &event)
 {
-    if (event.how == expression_end::dropped) {
-        reader_stop_keeping(r->in);
-        new_record(r, r->first);
-        return;
-    }
-    keep_text(r);
-    finish(r, true, event.how, event.result, r->first);
+    ended(r, event);
 }

@@ -33,6 +33,18 @@ struct step_entry {
     double value;  // the operand
 };
 
+// Where a row's action rests on how two symbols stand: θ1, the operator
+// on the stack, against θ2, the symbol read (an end of input as the end
+// mark '#', and so the advanced calculator's '='). `relation` is '<' (θ2
+// goes onto the stack), '>' (θ1 leaves it), '=' (the two meet: a pair of
+// parentheses, or the end mark and the bottom), or 0 where the two cannot
+// meet and the expression stops. `on_stack` is 0 in a row that compares
+// nothing.
+struct step_comparison {
+    int32_t on_stack, read;
+    char relation;
+};
+
 template <typename T>
 struct step_stack {
     std::vector<T> entries;  // bottom to top: the top ones
@@ -52,6 +64,7 @@ struct step_row {
     double a, b, result; // an application's operands and value
     bool has_result;     // an application gave a value
     uint64_t postfix;    // the entries of the record's postfix form before it
+    step_comparison compared;
     step_stack<int32_t> ops;
     step_stack<double> operands;
 };
@@ -60,7 +73,8 @@ struct step_record {
     step_pass pass;
     bool integers;       // operands are 32-bit integers
     // What the rows read: the expression's text, from its first byte to
-    // the last one read; in an evaluation, the postfix form.
+    // the last one read; in an evaluation, the postfix form, its entries
+    // spaced as the conversion's cells show them.
     std::string text;
     // The postfix form made: the conversion's whole; the one pass's, as
     // far as the kept rows go (its last row, past left-out ones, has no
@@ -95,11 +109,13 @@ struct step_recorder {
     step_row last;          // the newest row past the kept ones
     bool has_last;
     const link_stack<int32_t> *operands;  // an evaluation's, for `last`
+    std::vector<uint64_t> entry_at;  // an evaluation's: where each entry stands in its text
     bool found_heard;       // a fault_found waits for the fault's row
     fault_found found;
 };
 
-// `first`: one_pass for the advanced calculator, conversion for the basic.
+// `first`: one_pass for the advanced calculator's method, conversion for
+// the basic's.
 void step_recorder_start(step_recorder *r, step_pass first, bool integers, reader *in,
                          const step_sink *sink);
 
@@ -107,6 +123,7 @@ void listen(step_recorder *r, const expression_started &event);
 void listen(step_recorder *r, const action_taken<int32_t> &event);
 void listen(step_recorder *r, const action_taken<double> &event);
 void listen(step_recorder *r, const number_read<int32_t> &event);
+void listen(step_recorder *r, const number_read<double> &event);
 void listen(step_recorder *r, const operator_emitted &event);
 void listen(step_recorder *r, const operator_applied<int32_t> &event);
 void listen(step_recorder *r, const operator_applied<double> &event);

@@ -255,10 +255,10 @@ int kept_bottom(const layout *l, const step_cell &stack)
     return text_width(step_run_text(&stack, stack.runs[0]), l->encoding) + 1;
 }
 
-// The narrowest a column gets before anything breaks: its heading, and
-// each cell either whole or as its last entry behind the ellipsis (a list;
-// a stack its bottom entry before that, unless whole is narrower), or its
-// widest piece (a wrapped cell); a fixed column does not narrow.
+// The narrowest a column gets before anything breaks: its heading's widest
+// word, and each cell either whole or as its last entry behind the ellipsis
+// (a list; a stack its bottom entry before that, unless whole is narrower),
+// or its widest piece (a wrapped cell); a fixed column does not narrow.
 // A text that shows its start keeps at least this many columns of it.
 constexpr int head_least = 6;
 
@@ -268,7 +268,7 @@ int narrowest(const layout *l, size_t column, int natural)
     if (kind == column_kind::fixed)
         return natural;
     int ellipsis = text_width(*l->ellipsis, l->encoding) + 1;
-    int least = l->measures[0][column].width;
+    int least = l->measures[0][column].widest_piece;
     for (size_t row = 1; row < l->measures.size(); row++) {
         const cell_measure &m = l->measures[row][column];
         int fits = kind == column_kind::wrapped ? m.widest_piece
@@ -331,11 +331,15 @@ bool layout_columns(layout *l)
             l->measures[row + 1][c] = measure(*flat, l->encoding);
         }
     }
+    // A heading of two names ("运算符栈 OPTR") takes two lines where its
+    // cells are narrower: a column is as wide as its cells and its
+    // heading's widest word.
     l->widths.assign(columns, 0);
     int total = 2 * (static_cast<int>(columns) - 1);
     for (size_t c = 0; c < columns; c++) {
-        for (const std::vector<cell_measure> &row : l->measures)
-            l->widths[c] = std::max(l->widths[c], row[c].width);
+        l->widths[c] = l->measures[0][c].widest_piece;
+        for (size_t row = 1; row < l->measures.size(); row++)
+            l->widths[c] = std::max(l->widths[c], l->measures[row][c].width);
         total += l->widths[c];
     }
     if (total <= l->width)

@@ -59,9 +59,9 @@ std::string fault_words(const step_record *record, const step_row *row, const te
     std::string_view symbol = place.symbol;
     std::string why = end_words(texts, row->fault);
     if (row->found_heard) {
-        calculator_kind calculator = record->pass == step_pass::one_pass
-                                         ? calculator_kind::advanced
-                                         : calculator_kind::basic;
+        // Either calculator may record either method: the arithmetic tells them apart.
+        calculator_kind calculator = record->integers ? calculator_kind::basic
+                                                      : calculator_kind::advanced;
         why = fault_why(calculator, fault_classify(calculator, row->found, symbol, texts->encoding),
                         symbol, texts);
     }
@@ -245,6 +245,7 @@ std::string step_done(const step_record *record, const step_row *row, const text
 step_cell step_words_cell(const step_record *record, const step_row *row, const text_set *texts)
 {
     std::string shown = row->kind == action_kind::operand_pushed ||
+                                row->kind == action_kind::operand_emitted ||
                                 row->kind == action_kind::result_returned
                             ? step_operand(record, row->value)
                             : step_symbol(row->symbol);
@@ -253,6 +254,9 @@ step_cell step_words_cell(const step_record *record, const step_row *row, const 
                     row->kind == action_kind::operator_evaluated;
     operation done = operates ? operation_of(record, row) : operation{};
     std::array<part, 5> runs;
+    // An operation without a value says why it has none.
+    std::string why = operates && !row->has_result ? end_words(texts, row->fault) : "";
+    part words_of_why[] = {{why, false, step_break::none}};
     switch (row->kind) {
     case action_kind::operand_pushed:
         return fill(word(texts, text_words_operand_pushed), {one});
@@ -261,22 +265,24 @@ step_cell step_words_cell(const step_record *record, const step_row *row, const 
     case action_kind::operator_pushed:
         return fill(word(texts, text_words_operator_pushed), {one});
     case action_kind::operator_applied:
-        return fill(word(texts, text_words_operator_applied), {one, operation_runs(&done, &runs)});
+        if (row->has_result)
+            return fill(word(texts, text_words_operator_applied),
+                        {one, operation_runs(&done, &runs)});
+        return fill(word(texts, text_words_operator_applied_fault),
+                    {one, operation_runs(&done, &runs), words_of_why});
     case action_kind::operator_emitted:
         return fill(word(texts, text_words_operator_emitted), {one});
-    case action_kind::operator_evaluated: {
+    case action_kind::operator_evaluated:
         if (row->has_result)
             return fill(word(texts, text_words_operator_evaluated), {operation_runs(&done, &runs)});
-        std::string why = end_words(texts, row->fault);
-        part words_of_why[] = {{why, false, step_break::none}};
         return fill(word(texts, text_words_fault_operation),
                     {operation_runs(&done, &runs), words_of_why});
-    }
     case action_kind::parentheses_removed:
         return words(word(texts, text_words_parentheses_removed));
     case action_kind::end_met:
-        return words(word(texts, row->at < record->text.size() ? text_words_end_met
-                                                               : text_words_end_of_input));
+        if (row->at < record->text.size())
+            return fill(word(texts, text_words_end_met), {one});
+        return words(word(texts, text_words_end_of_input));
     case action_kind::result_returned:
         return fill(word(texts, text_words_result_returned), {one});
     case action_kind::fault:

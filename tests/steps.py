@@ -24,9 +24,9 @@ from advanced_terminal import LABEL, Terminal
 
 BASIC, ADVANCED = sys.argv[1:3] if __name__ == "__main__" else (None, None)
 
-CONVERSION = "转换过程：\n步骤  运算符栈  后缀式  输入字符  主要操作\n"
-EVALUATION = "求值过程：\n步骤  运算数栈  后缀式中未读部分  主要操作\n"
-ADVANCED_HEAD = "步骤  运算符栈  运算数栈  输入字符  主要操作\n"
+CONVERSION = "转换过程：\n步骤  运算符栈  后缀式  输入字符  主要操作\n      OPTR\n"
+EVALUATION = "求值过程：\n步骤  运算数栈  后缀式中未读部分  主要操作\n      OPND\n"
+ADVANCED_HEAD = "步骤  运算符栈  运算数栈  输入字符  主要操作\n      OPTR      OPND\n"
 
 
 def lines(*rows):
@@ -72,6 +72,7 @@ def run_at_terminal(program, stdin, columns, steps="--steps", env=None):
 WORKED_BASIC = ("642-3*+93/+\n结果为：15\n\n" + lines(
     "转换过程：",
     "步骤  运算符栈  后缀式                 输入字符        主要操作",
+    "      OPTR",
     "1     #                                6+(4-2)*3+9/3#  6 输出到后缀式",
     "2     #         6                      +(4-2)*3+9/3#   + 入运算符栈",
     "3     # +       6                      (4-2)*3+9/3#    ( 入运算符栈",
@@ -93,25 +94,27 @@ WORKED_BASIC = ("642-3*+93/+\n结果为：15\n\n" + lines(
     "19    #         6 4 2 - 3 * + 9 3 / +  #               # 遇栈底 #，转换完成",
     "",
     "求值过程：",
-    "步骤  运算数栈  后缀式中未读部分  主要操作",
-    "1               642-3*+93/+       6 入运算数栈",
-    "2     6         42-3*+93/+        4 入运算数栈",
-    "3     6 4       2-3*+93/+         2 入运算数栈",
-    "4     6 4 2     -3*+93/+          运算 4-2=2",
-    "5     6 2       3*+93/+           3 入运算数栈",
-    "6     6 2 3     *+93/+            运算 2*3=6",
-    "7     6 6       +93/+             运算 6+6=12",
-    "8     12        93/+              9 入运算数栈",
-    "9     12 9      3/+               3 入运算数栈",
-    "10    12 9 3    /+                运算 9/3=3",
-    "11    12 3      +                 运算 12+3=15",
-    "12    15                          返回结果 15",
+    "步骤  运算数栈  后缀式中未读部分       主要操作",
+    "      OPND",
+    "1               6 4 2 - 3 * + 9 3 / +  6 入运算数栈",
+    "2     6         4 2 - 3 * + 9 3 / +    4 入运算数栈",
+    "3     6 4       2 - 3 * + 9 3 / +      2 入运算数栈",
+    "4     6 4 2     - 3 * + 9 3 / +        运算 4-2=2",
+    "5     6 2       3 * + 9 3 / +          3 入运算数栈",
+    "6     6 2 3     * + 9 3 / +            运算 2*3=6",
+    "7     6 6       + 9 3 / +              运算 6+6=12",
+    "8     12        9 3 / +                9 入运算数栈",
+    "9     12 9      3 / +                  3 入运算数栈",
+    "10    12 9 3    / +                    运算 9/3=3",
+    "11    12 3      +                      运算 12+3=15",
+    "12    15                               返回结果 15",
     "      结果为：15"))
 
 WORKED_ADVANCED = adv.session(
     adv.result(" 6.000000 4.000000 2.000000 - 3.000000 * + 9.000000 3.000000 / +",
                "15.000000") + "\n\n" + lines(
         "步骤  运算符栈  运算数栈  输入字符        主要操作",
+        "      OPTR      OPND",
         "1     #                   6+(4-2)*3+9/3=  6 入运算数栈",
         "2     #         6         +(4-2)*3+9/3=   + 入运算符栈",
         "3     # +       6         (4-2)*3+9/3=    ( 入运算符栈",
@@ -137,6 +140,7 @@ WORKED_ADVANCED = adv.session(
 # wrapped, the stacks whole.
 WORKED_ADVANCED_AT_50 = lines(
     "步骤  运算符栈  运算数栈  输入字符  主要操作",
+    "      OPTR      OPND",
     "1     #                   6+(4-2)…  6 入运算数栈",
     "2     #         6         +(4-2)*…  + 入运算符栈",
     "3     # +       6         (4-2)*3…  ( 入运算符栈",
@@ -169,6 +173,7 @@ WORKED_ADVANCED_AT_50 = lines(
 # as text; tsv and Markdown are made from their cells.
 SECOND_ADVANCED = lines(
     "步骤  运算符栈   运算数栈  输入字符      主要操作",
+    "      OPTR       OPND",
     "1     #                    2+3*(4-1)/2=  2 入运算数栈",
     "2     #          2         +3*(4-1)/2=   + 入运算符栈",
     "3     # +        2         3*(4-1)/2=    3 入运算数栈",
@@ -188,6 +193,7 @@ SECOND_ADVANCED = lines(
     "      结果为：6.5")
 SECOND_CONVERSION = lines(
     "步骤  运算符栈   后缀式             输入字符      主要操作",
+    "      OPTR",
     "1     #                             2+3*(4-1)/2#  2 输出到后缀式",
     "2     #          2                  +3*(4-1)/2#   + 入运算符栈",
     "3     # +        2                  3*(4-1)/2#    3 输出到后缀式",
@@ -205,17 +211,18 @@ SECOND_CONVERSION = lines(
     "15    # +        2 3 4 1 - * 2 /    #             + 出栈，输出到后缀式",
     "16    #          2 3 4 1 - * 2 / +  #             # 遇栈底 #，转换完成")
 SECOND_EVALUATION = lines(
-    "步骤  运算数栈  后缀式中未读部分  主要操作",
-    "1               2341-*2/+         2 入运算数栈",
-    "2     2         341-*2/+          3 入运算数栈",
-    "3     2 3       41-*2/+           4 入运算数栈",
-    "4     2 3 4     1-*2/+            1 入运算数栈",
-    "5     2 3 4 1   -*2/+             运算 4-1=3",
-    "6     2 3 3     *2/+              运算 3*3=9",
-    "7     2 9       2/+               2 入运算数栈",
-    "8     2 9 2     /+                运算 9/2=4",
-    "9     2 4       +                 运算 2+4=6",
-    "10    6                           返回结果 6",
+    "步骤  运算数栈  后缀式中未读部分   主要操作",
+    "      OPND",
+    "1               2 3 4 1 - * 2 / +  2 入运算数栈",
+    "2     2         3 4 1 - * 2 / +    3 入运算数栈",
+    "3     2 3       4 1 - * 2 / +      4 入运算数栈",
+    "4     2 3 4     1 - * 2 / +        1 入运算数栈",
+    "5     2 3 4 1   - * 2 / +          运算 4-1=3",
+    "6     2 3 3     * 2 / +            运算 3*3=9",
+    "7     2 9       2 / +              2 入运算数栈",
+    "8     2 9 2     / +                运算 9/2=4",
+    "9     2 4       +                  运算 2+4=6",
+    "10    6                            返回结果 6",
     "      结果为：6")
 
 # The textbook's own example (its '#' is the advanced calculator's '='),
@@ -292,8 +299,9 @@ BASIC_CASES = [
         "",
         "求值过程：",
         "步骤  运算数栈  后缀式中未读部分  主要操作",
-        "1               10/               1 入运算数栈",
-        "2     1         0/                0 入运算数栈",
+        "      OPND",
+        "1               1 0 /             1 入运算数栈",
+        "2     1         0 /               0 入运算数栈",
         "3     1 0       /                 1/0：除数不能为零",
         "      除数不能为零")),
     # white space has no row, and a line break in the input is one mark;
@@ -307,8 +315,9 @@ BASIC_CASES = [
         "",
         "求值过程：",
         "步骤  运算数栈  后缀式中未读部分  主要操作",
-        "1               12+               1 入运算数栈",
-        "2     1         2+                2 入运算数栈",
+        "      OPND",
+        "1               1 2 +             1 入运算数栈",
+        "2     1         2 +               2 入运算数栈",
         "3     1 2       +                 运算 1+2=3",
         "4     3                           返回结果 3",
         "      结果为：3")),
@@ -362,7 +371,8 @@ ADVANCED_CASES = [
     (b"-2.5e300*4e8-1e308/0.5=", adv.result(
         " -" + str(int(2.5e300)) + ".000000 400000000.000000 * " + str(int(1e308)) +
         ".000000 0.500000 / -", "-inf") + "\n\n" + lines(
-        "步骤  运算符栈  运算数栈         输入字符                主要操作",
+        "步骤  运算符栈  运算数栈 OPND    输入字符                主要操作",
+        "      OPTR",
         "1     #                          -2.5e300*4e8-1e308/0.…  -2.5e+300 入运算数栈",
         "2     #         -2.5e+300        *4e8-1e308/0.5=         * 入运算符栈",
         "3     # *       -2.5e+300        4e8-1e308/0.5=          4e+08 入运算数栈",
@@ -383,11 +393,15 @@ ADVANCED_CASES = [
 
 def cells_of(text):
     """The cells of a text table's rows as its columns cut them: the
-    headings, then each row of one line."""
+    headings (a heading's second line joined to its first), then each row
+    of one line."""
     rows = text.rstrip("\n").split("\n")
     bounds = column_bounds(rows[0])
-    return [tuple(cut(row, start, end) for start, end in bounds) for row in rows
-            if row[:6].strip() != ""]
+    cells = [[cut(row, start, end) for start, end in bounds] for row in rows]
+    heading_lines = next(n for n, row in enumerate(rows[1:], 1) if row[:6].strip() != "")
+    headings = tuple(" ".join(filter(None, parts)) for parts in zip(*cells[:heading_lines]))
+    return [headings] + [tuple(row) for line, row in zip(rows, cells)
+                         if line[:6].strip() != ""][1:]
 
 
 def worked_cells():
@@ -445,18 +459,18 @@ ENDINGS = [
         "                                    |：本计算器不认识“|”：只能用数、+ - *",
         "                                    /、括号和结尾的 =。",
         "      符号输入错误")),
-    (ADVANCED, b"2|3=\n", "tsv", tsv("", [ADVANCED_HEAD.split(), ("1", "#", "", "2|", "2 入运算数栈"),
+    (ADVANCED, b"2|3=\n", "tsv", tsv("", [("步骤", "运算符栈 OPTR", "运算数栈 OPND", "输入字符", "主要操作"), ("1", "#", "", "2|", "2 入运算数栈"),
                                           ("2", "#", "2", "|",
                                            "第 2 个字符 |：本计算器不认识“|”：只能用数、+ - * /、括号和结尾的 =。")])),
     (ADVANCED, b"2|3=\n", "markdown", lines(
-        "| 步骤 | 运算符栈 | 运算数栈 | 输入字符 | 主要操作 |",
+        "| 步骤 | 运算符栈 OPTR | 运算数栈 OPND | 输入字符 | 主要操作 |",
         "| --- | --- | --- | --- | --- |",
         "| 1 | # |  | 2\\| | 2 入运算数栈 |",
         "| 2 | # | 2 | \\| | 第 2 个字符 \\|：本计算器不认识“\\|”：只能用数、+ - \\* /、括号和结尾的 =。 |",
         "", "符号输入错误")),
-    (BASIC, b"1/0#", "tsv", tsv("求值过程：", [("步骤", "运算数栈", "后缀式中未读部分", "主要操作"),
-                                          ("1", "", "10/", "1 入运算数栈"),
-                                          ("2", "1", "0/", "0 入运算数栈"),
+    (BASIC, b"1/0#", "tsv", tsv("求值过程：", [("步骤", "运算数栈 OPND", "后缀式中未读部分", "主要操作"),
+                                          ("1", "", "1 0 /", "1 入运算数栈"),
+                                          ("2", "1", "0 /", "0 入运算数栈"),
                                           ("3", "1 0", "/", "1/0：除数不能为零")])),
     # past the limit, the count of the rows left out, then the last row; in
     # tsv a row for the steps left out, in Markdown a line between the rows
@@ -472,13 +486,13 @@ ENDINGS = [
     (ADVANCED, b"1" + b"+1" * 600 + b"=\n", "markdown", lines(
         "| 1000 | # + | 333 1 | " + "+1" * 100 + "… | + 出栈，运算 333+1=334 |",
         "", "其余步骤从略：801", "",
-        "| 步骤 | 运算符栈 | 运算数栈 | 输入字符 | 主要操作 |",
+        "| 步骤 | 运算符栈 OPTR | 运算数栈 OPND | 输入字符 | 主要操作 |",
         "| --- | --- | --- | --- | --- |",
         "| 1802 | # | 601 | = | 返回结果 601 |", "", "结果为：601")),
     (BASIC, b"1" + b"+1" * 600 + b"#", "markdown", lines(
-        "| 1000 | 500 | " + "1+" * 100 + "… | 1 入运算数栈 |",
+        "| 1000 | 500 | " + "1 + " * 50 + "… | 1 入运算数栈 |",
         "", "其余步骤从略：201", "",
-        "| 步骤 | 运算数栈 | 后缀式中未读部分 | 主要操作 |",
+        "| 步骤 | 运算数栈 OPND | 后缀式中未读部分 | 主要操作 |",
         "| --- | --- | --- | --- |",
         "| 1202 | 601 |  | 返回结果 601 |", "", "结果为：601")),
 ]
@@ -569,7 +583,8 @@ def text_tables(output):
 def column_bounds(headings):
     """Where each column starts and ends, in display columns: from the first
     line of the headings (each heading starts on it, whole or not)."""
-    starts = [display_width(headings[:m.start()], False) for m in re.finditer(r"\S+", headings)]
+    starts = [display_width(headings[:m.start()], False)
+              for m in re.finditer(r"\S+(?: \S+)*", headings)]
     return list(zip(starts, starts[1:] + [10**6]))
 
 
@@ -694,6 +709,7 @@ class Steps(unittest.TestCase):
         term.type(b"2*21=\r")
         term.wait_for("运算结果为：42.000000\r\n\r\n".encode())
         term.wait_for(lines("步骤  运算符栈  运算数栈  输入字符  主要操作",
+                            "      OPTR      OPND",
                             "1     #                   2*21=     2 入运算数栈",
                             "2     #         2         *21=      * 入运算符栈",
                             "3     # *       2         21=       21 入运算数栈",
@@ -745,7 +761,7 @@ class Steps(unittest.TestCase):
 
     def test_long_input_keeps_the_first_rows(self):
         out, status = run(ADVANCED, b"1" + b"+1" * 600 + b"=\n")
-        rows = out.decode().split("步骤  运算符栈")[1].split("\n")[1:]
+        rows = out.decode().split("步骤  运算符栈")[1].split("\n")[2:]
         self.assertEqual(status, 0)
         self.assertEqual(rows[999].split()[:4], ["1000", "#", "+", "333"])
         self.assertEqual(rows[1000], "      其余步骤从略：801")
@@ -875,7 +891,7 @@ class Steps(unittest.TestCase):
                 shown = text_tables(run(program, stdin)[0].decode())
                 self.assertEqual(len(read_back), len(shown))
                 for cells, table in zip(read_back, shown):
-                    self.assertEqual(cells[0], table[0].split())
+                    self.assertEqual(cells[0], list(cells_of("\n".join(table))[0]))
                     # a row's lines: the first, and the parts of its last cell
                     # (a fault's sentence wraps); the line under the table
                     # (how it ended) is the transcript's, not a row
@@ -973,7 +989,7 @@ class Steps(unittest.TestCase):
         table says the result."""
         head = 3 if len(cells[0]) == 5 else 2
         stacks = {column for column, heading in enumerate(cells[0])
-                  if heading in ("运算符栈", "运算数栈")}
+                  if heading in ("运算符栈 OPTR", "运算数栈 OPND")}
         lists = stacks | {column for column, heading in enumerate(cells[0]) if heading == "后缀式"}
         bounds = column_bounds(table[0])
         body = table[:-1] if re.match(r" {6}结果为：", table[-1]) else table

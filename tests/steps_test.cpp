@@ -2,6 +2,7 @@
 #include "basic_calculator.h"
 #include "faults.h"
 #include "step_record.h"
+#include "step_replay.h"
 #include "step_text.h"
 #include "step_words.h"
 
@@ -9,6 +10,9 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <random>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,8 +26,25 @@ void keep(void *records, step_record *record)
     static_cast<std::vector<step_record> *>(records)->push_back(std::move(*record));
 }
 
-// The records of a run of either calculator on `input`.
-std::vector<step_record> record(bool basic, std::string_view input)
+// The calculator's run on `input` with the tables of `method` (its own by
+// default) replayed from what it reads.
+template <typename Number>
+void run_replayed(reader *in, step_recorder *steps, step_pass method)
+{
+    step_replay<Number> replay;
+    step_replay_start(&replay, steps, method);
+    stack_releaser<int32_t> release_ops{&replay.ops};
+    stack_releaser<Number> release_operands{&replay.operands};
+    if constexpr (std::is_integral_v<Number>)
+        basic_calculate(in, &replay);
+    else
+        advanced_calculate(in, &replay);
+}
+
+// The records of a run of either calculator on `input`, by its own method
+// or by `method`.
+std::vector<step_record> record(bool basic, std::string_view input,
+                                std::optional<step_pass> method = {})
 {
     std::vector<step_record> records;
     auto in = std::make_unique<reader>();
@@ -31,9 +52,13 @@ std::vector<step_record> record(bool basic, std::string_view input)
                        input.size());
     step_sink sink{keep, &records};
     step_recorder steps;
-    step_recorder_start(&steps, basic ? step_pass::conversion : step_pass::one_pass, basic,
-                        in.get(), &sink);
-    if (basic)
+    step_pass own = basic ? step_pass::conversion : step_pass::one_pass;
+    step_recorder_start(&steps, method.value_or(own), basic, in.get(), &sink);
+    if (method.value_or(own) != own && basic)
+        run_replayed<int32_t>(in.get(), &steps, *method);
+    else if (method.value_or(own) != own)
+        run_replayed<double>(in.get(), &steps, *method);
+    else if (basic)
         basic_calculate(in.get(), &steps);
     else
         advanced_calculate(in.get(), &steps);
@@ -57,25 +82,43 @@ std::vector<cells> rows_of(const step_record &r, text_encoding encoding = text_e
 }
 
 // The textbook's table of 3*(7-2): a row for each action, the stacks
-// before it, and what is still to be read.
+// before it, and what is still to be read; the advanced calculator's own,
+// and the basic calculator's replayed, with its end mark.
 TEST(Steps, TheTextbooksRowsInOnePass)
 {
+    for (auto [basic, mark] : {std::pair{false, "="}, std::pair{true, "#"}}) {
+        SCOPED_TRACE(mark);
+        auto input = [mark](std::string rest) { return rest + mark; };
+        std::vector<step_record> records =
+            record(basic, input("3*(7-2)") + "\n", step_pass::one_pass);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(rows_of(records[0]),
+                  (std::vector<cells>{
+                      {"步骤", "运算符栈 OPTR", "运算数栈 OPND", "输入字符", "主要操作"},
+                      {"1", "#", "", input("3*(7-2)"), "3 入运算数栈"},
+                      {"2", "#", "3", input("*(7-2)"), "* 入运算符栈"},
+                      {"3", "# *", "3", input("(7-2)"), "( 入运算符栈"},
+                      {"4", "# * (", "3", input("7-2)"), "7 入运算数栈"},
+                      {"5", "# * (", "3 7", input("-2)"), "- 入运算符栈"},
+                      {"6", "# * ( -", "3 7", input("2)"), "2 入运算数栈"},
+                      {"7", "# * ( -", "3 7 2", input(")"), "- 出栈，运算 7-2=5"},
+                      {"8", "# * (", "3 5", input(")"), "( 出栈，消去一对括号"},
+                      {"9", "# *", "3 5", input(""), "* 出栈，运算 3*5=15"},
+                      {"10", "#", "15", input(""), "返回结果 15"},
+                  }));
+        // each row that compares two symbols: the one on the stack, the one
+        // read, and how they stand
+        std::vector<std::string> compared;
+        for (const step_row &row : records[0].rows)
+            compared.push_back(row.compared.on_stack == 0
+                                   ? ""
+                                   : std::string{static_cast<char>(row.compared.on_stack),
+                                                 static_cast<char>(row.compared.read),
+                                                 row.compared.relation});
+        EXPECT_EQ(compared, (std::vector<std::string>{"", "#*<", "*(<", "", "(-<", "", "-)>",
+                                                      "()=", "*#>", "##="}));
+    }
     std::vector<step_record> records = record(false, "3*(7-2)=\n");
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(rows_of(records[0]),
-              (std::vector<cells>{
-                  {"步骤", "运算符栈", "运算数栈", "输入字符", "主要操作"},
-                  {"1", "#", "", "3*(7-2)=", "3 入运算数栈"},
-                  {"2", "#", "3", "*(7-2)=", "* 入运算符栈"},
-                  {"3", "# *", "3", "(7-2)=", "( 入运算符栈"},
-                  {"4", "# * (", "3", "7-2)=", "7 入运算数栈"},
-                  {"5", "# * (", "3 7", "-2)=", "- 入运算符栈"},
-                  {"6", "# * ( -", "3 7", "2)=", "2 入运算数栈"},
-                  {"7", "# * ( -", "3 7 2", ")=", "- 出栈，运算 7-2=5"},
-                  {"8", "# * (", "3 5", ")=", "( 出栈，消去一对括号"},
-                  {"9", "# *", "3 5", "=", "* 出栈，运算 3*5=15"},
-                  {"10", "#", "15", "=", "返回结果 15"},
-              }));
     // typed, not text: the kinds, the operands and the places
     const step_record &r = records[0];
     EXPECT_EQ(r.text, "3*(7-2)=");
@@ -93,37 +136,143 @@ TEST(Steps, TheTextbooksRowsInOnePass)
     EXPECT_EQ(r.result, 15);
 }
 
+// The conversion to postfix form and its evaluation: the basic
+// calculator's own, and the advanced calculator's replayed, its real
+// numbers entries of the postfix form.
 TEST(Steps, TheTextbooksRowsOfConversionAndEvaluation)
 {
-    std::vector<step_record> records = record(true, "2*(3-1)#");
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(rows_of(records[0]),
-              (std::vector<cells>{
-                  {"步骤", "运算符栈", "后缀式", "输入字符", "主要操作"},
-                  {"1", "#", "", "2*(3-1)#", "2 输出到后缀式"},
-                  {"2", "#", "2", "*(3-1)#", "* 入运算符栈"},
-                  {"3", "# *", "2", "(3-1)#", "( 入运算符栈"},
-                  {"4", "# * (", "2", "3-1)#", "3 输出到后缀式"},
-                  {"5", "# * (", "2 3", "-1)#", "- 入运算符栈"},
-                  {"6", "# * ( -", "2 3", "1)#", "1 输出到后缀式"},
-                  {"7", "# * ( -", "2 3 1", ")#", "- 出栈，输出到后缀式"},
-                  {"8", "# * (", "2 3 1 -", ")#", "( 出栈，消去一对括号"},
-                  {"9", "# *", "2 3 1 -", "#", "* 出栈，输出到后缀式"},
-                  {"10", "#", "2 3 1 - *", "#", "# 遇栈底 #，转换完成"},
-              }));
-    EXPECT_EQ(rows_of(records[1]),
-              (std::vector<cells>{
-                  {"步骤", "运算数栈", "后缀式中未读部分", "主要操作"},
-                  {"1", "", "231-*", "2 入运算数栈"},
-                  {"2", "2", "31-*", "3 入运算数栈"},
-                  {"3", "2 3", "1-*", "1 入运算数栈"},
-                  {"4", "2 3 1", "-*", "运算 3-1=2"},
-                  {"5", "2 2", "*", "运算 2*2=4"},
-                  {"6", "4", "", "返回结果 4"},
-              }));
+    for (auto [basic, mark] : {std::pair{true, "#"}, std::pair{false, "="}}) {
+        SCOPED_TRACE(mark);
+        auto input = [mark](std::string rest) { return rest + mark; };
+        std::vector<step_record> records =
+            record(basic, input("2*(3-1)") + "\n", step_pass::conversion);
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(rows_of(records[0]),
+                  (std::vector<cells>{
+                      {"步骤", "运算符栈 OPTR", "后缀式", "输入字符", "主要操作"},
+                      {"1", "#", "", input("2*(3-1)"), "2 输出到后缀式"},
+                      {"2", "#", "2", input("*(3-1)"), "* 入运算符栈"},
+                      {"3", "# *", "2", input("(3-1)"), "( 入运算符栈"},
+                      {"4", "# * (", "2", input("3-1)"), "3 输出到后缀式"},
+                      {"5", "# * (", "2 3", input("-1)"), "- 入运算符栈"},
+                      {"6", "# * ( -", "2 3", input("1)"), "1 输出到后缀式"},
+                      {"7", "# * ( -", "2 3 1", input(")"), "- 出栈，输出到后缀式"},
+                      {"8", "# * (", "2 3 1 -", input(")"), "( 出栈，消去一对括号"},
+                      {"9", "# *", "2 3 1 -", input(""), "* 出栈，输出到后缀式"},
+                      {"10", "#", "2 3 1 - *", input(""), input("") + " 遇栈底 #，转换完成"},
+                  }));
+        // the postfix form written as the conversion wrote it
+        EXPECT_EQ(rows_of(records[1]),
+                  (std::vector<cells>{
+                      {"步骤", "运算数栈 OPND", "后缀式中未读部分", "主要操作"},
+                      {"1", "", "2 3 1 - *", "2 入运算数栈"},
+                      {"2", "2", "3 1 - *", "3 入运算数栈"},
+                      {"3", "2 3", "1 - *", "1 入运算数栈"},
+                      {"4", "2 3 1", "- *", "运算 3-1=2"},
+                      {"5", "2 2", "*", "运算 2*2=4"},
+                      {"6", "4", "", "返回结果 4"},
+                  }));
+    }
+    // real numbers whole in the evaluation's input
+    std::vector<step_record> reals = record(false, "0.5*-2.25e1=\n", step_pass::conversion);
+    EXPECT_EQ(rows_of(reals[1])[2], (cells{"2", "0.5", "-22.5 *", "-22.5 入运算数栈"}));
     // 32-bit operands are shown as integers, however large
-    records = record(true, "9*9*9*9*9*9*9*9*9*9#");
+    std::vector<step_record> records = record(true, "9*9*9*9*9*9*9*9*9*9#");
     EXPECT_EQ(rows_of(records[1]).back()[3], "返回结果 -808182895");
+}
+
+// Either method on a malformed expression follows its own way to the
+// fault: the one pass divides by zero before it meets a ')' out of place,
+// which the conversion meets; on a '(' left open the one pass carries out
+// what stands above it first.
+TEST(Steps, EachMethodMeetsItsOwnFault)
+{
+    struct want {
+        bool basic;
+        const char *input;
+        step_pass method;
+        expression_end end;
+        std::string last_words;
+    } cases[] = {
+        {true, "1/0+)#", step_pass::one_pass, expression_end::division_by_zero,
+         "/ 出栈，运算 1/0：除数不能为零"},
+        {true, "1/0+)#", step_pass::conversion, expression_end::wrong_symbol, ""},
+        {true, "(1/0#", step_pass::one_pass, expression_end::division_by_zero,
+         "/ 出栈，运算 1/0：除数不能为零"},
+        {true, "(1+2#", step_pass::one_pass, expression_end::unmatched_parenthesis, ""},
+        {false, "2*(3+4))=\n", step_pass::conversion, expression_end::unmatched_close, ""},
+        {false, "(1+2=\n", step_pass::conversion, expression_end::unclosed_open, ""},
+        {false, "1+x=\n", step_pass::conversion, expression_end::wrong_symbol, ""},
+    };
+    for (const want &c : cases) {
+        SCOPED_TRACE(c.input);
+        std::vector<step_record> records = record(c.basic, c.input, c.method);
+        ASSERT_EQ(records.size(), 1u);
+        const step_record &r = records[0];
+        EXPECT_EQ(r.pass, c.method);
+        EXPECT_EQ(r.end, c.end);
+        std::vector<cells> rows = rows_of(r);
+        if (!c.last_words.empty())
+            EXPECT_EQ(rows.back().back(), c.last_words);
+        else
+            EXPECT_EQ(r.rows.back().kind, action_kind::fault);
+    }
+    // the ')' too many: what stood above the bottom left first, in the way
+    // of each method
+    std::vector<step_record> closed = record(true, "2*(3+4))#", step_pass::one_pass);
+    EXPECT_EQ(rows_of(closed[0])[9][4], "* 出栈，运算 2*7=14");
+    const step_row &fault = closed[0].rows.back();
+    EXPECT_EQ(fault.compared.on_stack, '#');
+    EXPECT_EQ(fault.compared.read, ')');
+    EXPECT_EQ(fault.compared.relation, 0);
+}
+
+// A random expression that is well formed: operands (one digit for the
+// basic calculator; else small reals, zeros among them, so that some divide
+// by zero), the four operators and parentheses.
+std::string random_expression(std::mt19937 *random, bool basic, int depth = 0)
+{
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::string text;
+    int terms = 1 + pick(*random) % 4;
+    for (int t = 0; t < terms; t++) {
+        if (t > 0)
+            text += "+-*/"[pick(*random) % 4];
+        if (depth < 3 && pick(*random) < 3) {
+            text += "(" + random_expression(random, basic, depth + 1) + ")";
+        } else if (basic) {
+            text += static_cast<char>('0' + pick(*random));
+        } else {
+            static const char *reals[] = {"0", "1", "2.5", "-3", "7", "0.1", "1e3", "4", "9", "0.0"};
+            text += reals[pick(*random)];
+        }
+    }
+    return text;
+}
+
+// On a well-formed expression the two methods end alike: with the same
+// value, or both with a division by zero.
+TEST(Steps, BothMethodsEndAlike)
+{
+    std::mt19937 random(40);
+    for (bool basic : {true, false}) {
+        step_pass own = basic ? step_pass::conversion : step_pass::one_pass;
+        step_pass other = basic ? step_pass::one_pass : step_pass::conversion;
+        for (int n = 0; n < 2000; n++) {
+            std::string input = random_expression(&random, basic) + (basic ? "#" : "=\n");
+            SCOPED_TRACE(input);
+            std::vector<step_record> mine = record(basic, input, own);
+            std::vector<step_record> theirs = record(basic, input, other);
+            ASSERT_FALSE(mine.empty());
+            ASSERT_FALSE(theirs.empty());
+            const step_record &a = mine.back(), &b = theirs.back();
+            ASSERT_EQ(a.end, b.end);
+            if (a.end == expression_end::result) {
+                ASSERT_TRUE(a.result == b.result || (a.result != a.result && b.result != b.result))
+                    << a.result << " " << b.result;
+            }
+        }
+    }
 }
 
 // A fault is the last row: where, in characters of the expression, and

@@ -38,6 +38,7 @@ enum text_id {
     text_unknown_steps_format, // "%s": the program's name, the format, the name
     text_extra_operand,        // "%s": the program's name, the argument after "--", the name
     text_steps_format_apart,   // "%s": the program's name, the format, the format, the name
+    text_unknown_method,       // "%s": the program's name, the method, the name
     text_steps_conversion,   // the titles and headings of the tables of steps
     text_steps_evaluation,
     text_steps_step,
@@ -51,6 +52,7 @@ enum text_id {
     text_words_operand_emitted,
     text_words_operator_pushed,
     text_words_operator_applied,
+    text_words_operator_applied_fault,  // "%s": the symbol, the operation, why it has no value
     text_words_operator_emitted,
     text_words_operator_evaluated,
     text_words_parentheses_removed,
