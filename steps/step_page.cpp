@@ -280,6 +280,16 @@ std::string step_page_data(const step_record *record, const text_set *texts)
         } else {
             json += "null";
         }
+        // The two symbols the row's action rests on, and how they stand
+        // ("" where they cannot meet): for the relation's table.
+        put_key(&json, "compared");
+        if (row->compared.on_stack != 0)
+            put_strings(&json, {step_symbol(row->compared.on_stack),
+                                step_symbol(row->compared.read),
+                                std::string(row->compared.relation != 0 ? 1 : 0,
+                                            row->compared.relation)});
+        else
+            json += "null";
         put_key(&json, "done");
         put_string(&json, step_done(record, row, texts));
         step_input_shown input = step_input_of(record, row, texts);

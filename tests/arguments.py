@@ -71,6 +71,11 @@ def unknown_format(name, format):
             "请尝试执行 '%s --help' 来获取更多信息。\n" % (name, format, name))
 
 
+def unknown_method(name, method):
+    return ("%s：无效的方法 '%s'（可用 --method=two-stacks 或 --method=postfix）\n"
+            "请尝试执行 '%s --help' 来获取更多信息。\n" % (name, method, name))
+
+
 def run(name, args, locale=transcript.UTF8_LOCALE):
     env = dict(os.environ, LC_ALL=locale)
     if locale == transcript.GBK_LOCALE:
@@ -158,6 +163,28 @@ class Arguments(unittest.TestCase):
             # "--" ends the options: what follows it is no option at all
             self.assertEqual(run(name, ["--", "--steps=tsv"]),
                              (b"", extra_operand(name, "--steps=tsv").encode(), 2))
+
+    def test_a_wrong_method_is_named(self):
+        for name in PROGRAMS:
+            for args, wrong in [(["--method=two_stacks"], "two_stacks"), (["--method="], ""),
+                                (["--method"], ""), (["--method", "postfix"], ""),
+                                (["--steps", "--method=Postfix"], "Postfix")]:
+                with self.subTest(name=name, args=args):
+                    self.assertEqual(run(name, args), (b"", unknown_method(name, wrong).encode(), 2))
+
+    def test_a_method_asks_for_the_tables(self):
+        # in text unless --steps names a format, before or after it
+        for name in PROGRAMS:
+            for method in ["two-stacks", "postfix"]:
+                with self.subTest(name=name, method=method):
+                    out, err, status = run(name, ["--method=" + method])
+                    self.assertIn("步骤  运算符栈".encode(), out)
+                    self.assertEqual(run(name, ["--steps", "--method=" + method]),
+                                     (out, err, status))
+                    tsv = run(name, ["--steps=tsv", "--method=" + method])
+                    self.assertEqual(tsv, run(name, ["--method=" + method, "--steps=tsv"]))
+                    self.assertTrue(tsv[0].startswith("步骤\t".encode()) or
+                                    tsv[0].startswith("转换过程：\n步骤\t".encode()), tsv[0])
 
     def test_the_second_name_is_a_link_that_keeps_its_name(self):
         path = os.path.join(BUILD, "morvel-basic")

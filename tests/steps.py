@@ -39,7 +39,8 @@ def run(program, stdin, locale=transcript.UTF8_LOCALE, steps="--steps"):
 
 def run_both(program, stdin, steps, locale=transcript.UTF8_LOCALE):
     """Standard output, standard error and exit status."""
-    done = subprocess.run(transcript.WRAPPER + [program, steps], input=stdin, capture_output=True,
+    args = [steps] if isinstance(steps, str) else steps
+    done = subprocess.run(transcript.WRAPPER + [program] + args, input=stdin, capture_output=True,
                           env=transcript.environment(locale), timeout=120)
     return done.stdout, done.stderr, done.returncode
 
@@ -432,6 +433,68 @@ WORKED_ADVANCED_START = adv.result(
     " 6.000000 4.000000 2.000000 - 3.000000 * + 9.000000 3.000000 / +", "15.000000")
 
 
+# The other method's tables: the textbook's one pass with '#' from the
+# basic calculator, and the conversion and evaluation of real numbers from
+# the advanced one; the transcript stays the calculator's.
+TEXTBOOK_TWO_STACKS = lines(
+    "步骤  运算符栈  运算数栈  输入字符  主要操作",
+    "      OPTR      OPND",
+    "1     #                   3*(7-2)#  3 入运算数栈",
+    "2     #         3         *(7-2)#   * 入运算符栈",
+    "3     # *       3         (7-2)#    ( 入运算符栈",
+    "4     # * (     3         7-2)#     7 入运算数栈",
+    "5     # * (     3 7       -2)#      - 入运算符栈",
+    "6     # * ( -   3 7       2)#       2 入运算数栈",
+    "7     # * ( -   3 7 2     )#        - 出栈，运算 7-2=5",
+    "8     # * (     3 5       )#        ( 出栈，消去一对括号",
+    "9     # *       3 5       #         * 出栈，运算 3*5=15",
+    "10    #         15        #         返回结果 15")
+REAL_CONVERSION = lines(
+    "步骤  运算符栈  后缀式          输入字符       主要操作",
+    "      OPTR",
+    "1     #                         1.5*(2-0.25)=  1.5 输出到后缀式",
+    "2     #         1.5             *(2-0.25)=     * 入运算符栈",
+    "3     # *       1.5             (2-0.25)=      ( 入运算符栈",
+    "4     # * (     1.5             2-0.25)=       2 输出到后缀式",
+    "5     # * (     1.5 2           -0.25)=        - 入运算符栈",
+    "6     # * ( -   1.5 2           0.25)=         0.25 输出到后缀式",
+    "7     # * ( -   1.5 2 0.25      )=             - 出栈，输出到后缀式",
+    "8     # * (     1.5 2 0.25 -    )=             ( 出栈，消去一对括号",
+    "9     # *       1.5 2 0.25 -    =              * 出栈，输出到后缀式",
+    "10    #         1.5 2 0.25 - *  =              = 遇栈底 #，转换完成")
+REAL_EVALUATION = lines(
+    "步骤  运算数栈    后缀式中未读部分  主要操作",
+    "      OPND",
+    "1                 1.5 2 0.25 - *    1.5 入运算数栈",
+    "2     1.5         2 0.25 - *        2 入运算数栈",
+    "3     1.5 2       0.25 - *          0.25 入运算数栈",
+    "4     1.5 2 0.25  - *               运算 2-0.25=1.75",
+    "5     1.5 1.75    *                 运算 1.5*1.75=2.625",
+    "6     2.625                         返回结果 2.625")
+
+
+def other_method_formats():
+    """Standard output and standard error of each format, for each program,
+    with the other method's tables."""
+    basic_start = "372-*\n结果为：15"
+    advanced_start = adv.result(" 1.500000 2.000000 0.250000 - *", "2.625000")
+    one_pass = cells_of(TEXTBOOK_TWO_STACKS)
+    conversion, evaluation = cells_of(REAL_CONVERSION), cells_of(REAL_EVALUATION)
+    return {
+        "text": ((basic_start + "\n\n" + TEXTBOOK_TWO_STACKS + "      结果为：15\n", ""),
+                 (adv.session(advanced_start + "\n\n转换过程：\n" + REAL_CONVERSION +
+                              "\n求值过程：\n" + REAL_EVALUATION + "      结果为：2.625\n"), "")),
+        "tsv": ((tsv("", one_pass), basic_start),
+                (tsv("转换过程：", conversion) + tsv("求值过程：", evaluation),
+                 adv.session(advanced_start))),
+        "markdown": (("```\n" + basic_start + "\n```\n\n" + markdown("", one_pass, "结果为：15"), ""),
+                     ("```\n" + adv.BANNER + adv.PROMPT + advanced_start + "\n```\n\n" +
+                      markdown("转换过程：", conversion) + "\n" +
+                      markdown("求值过程：", evaluation, "结果为：2.625") + "\n```" + adv.PROMPT +
+                      "\n```\n", "")),
+    }
+
+
 def worked_formats():
     """Standard output and standard error of each format, for each program."""
     conversion, evaluation, advanced = worked_cells()
@@ -776,6 +839,24 @@ class Steps(unittest.TestCase):
                                  (basic[0].encode(), basic[1].encode(), 0))
                 self.assertEqual(run_both(ADVANCED, b"6+(4-2)*3+9/3=\n", "--steps=" + steps),
                                  (advanced[0].encode(), advanced[1].encode(), 0))
+
+    def test_each_format_of_the_other_method(self):
+        """Each format byte for byte with --method: the basic calculator's
+        one pass is the textbook's ten rows, the advanced calculator's
+        conversion and evaluation are of real numbers."""
+        for steps, (basic, advanced) in other_method_formats().items():
+            with self.subTest(steps=steps):
+                self.assertEqual(run_both(BASIC, b"3*(7-2)#", ["--method=two-stacks",
+                                                               "--steps=" + steps]),
+                                 (basic[0].encode(), basic[1].encode(), 0))
+                self.assertEqual(run_both(ADVANCED, b"1.5*(2-0.25)=\n",
+                                          ["--steps=" + steps, "--method=postfix"]),
+                                 (advanced[0].encode(), advanced[1].encode(), 0))
+        # a calculator's own method is its tables as ever
+        self.assertEqual(run_both(BASIC, b"3*(7-2)#", "--method=postfix"),
+                         run_both(BASIC, b"3*(7-2)#", "--steps"))
+        self.assertEqual(run_both(ADVANCED, b"3*(7-2)=\n", "--method=two-stacks"),
+                         run_both(ADVANCED, b"3*(7-2)=\n", "--steps"))
 
     def test_tsv_in_gbk(self):
         basic, advanced = worked_formats()["tsv"]

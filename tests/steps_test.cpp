@@ -1,6 +1,7 @@
 #include "advanced_calculator.h"
 #include "basic_calculator.h"
 #include "faults.h"
+#include "step_page.h"
 #include "step_record.h"
 #include "step_replay.h"
 #include "step_text.h"
@@ -117,6 +118,13 @@ TEST(Steps, TheTextbooksRowsInOnePass)
                                                  row.compared.relation});
         EXPECT_EQ(compared, (std::vector<std::string>{"", "#*<", "*(<", "", "(-<", "", "-)>",
                                                       "()=", "*#>", "##="}));
+        // and so to the page, for its table of the relation
+        text_set texts;
+        texts_load(&texts, text_encoding::utf8);
+        texts_load_steps(&texts);
+        std::string page = step_page_data(&records[0], &texts);
+        EXPECT_NE(page.find(R"x("compared":["-",")",">"])x"), std::string::npos) << page;
+        EXPECT_NE(page.find(R"("kind":"operand_pushed","cells":["1")"), std::string::npos);
     }
     std::vector<step_record> records = record(false, "3*(7-2)=\n");
     // typed, not text: the kinds, the operands and the places
