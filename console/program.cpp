@@ -4,6 +4,7 @@
 #include "platform.h"
 #include "report.h"
 #include "session.h"
+#include "step_console.h"
 
 #include <algorithm>
 #include <cctype>
@@ -59,14 +60,17 @@ int usage_error(const text_set *texts, text_id id, std::initializer_list<std::st
     return 2;
 }
 
-// The exit status when an argument decides it, or -1 to run the calculator.
+// The exit status when an argument decides it, or -1 to run the calculator
+// (or with `precedence`, to print the relation's table in its place).
 // Options act in order; "--" ends them, and no operand may follow: one
 // that does is named as an extra operand.
 int handle_arguments(int argc, char **argv, const char *program, text_id help,
-                     const text_set *texts, writer *out, bool *steps, steps_wanted *wanted)
+                     const text_set *texts, writer *out, bool *steps, steps_wanted *wanted,
+                     bool *precedence)
 {
     step_format *format = &wanted->format;
     *steps = false;
+    *precedence = false;
     for (int i = 1; i < argc; i++) {
         std::string_view argument = argv[i];
         if (argument == "--") {
@@ -96,6 +100,11 @@ int handle_arguments(int argc, char **argv, const char *program, text_id help,
             if (!steps_format(name, format))
                 return usage_error(texts, text_unknown_steps_format, {program, name, program});
             *steps = true;
+            continue;
+        } else if (argument == "--precedence") {
+            // Like --steps, it waits for the others: a later --steps=FORMAT
+            // names its format, and --help or --version still comes first.
+            *precedence = true;
             continue;
         }
         // A format given as a word of its own: how to give it.
@@ -191,14 +200,14 @@ int run_program(program_state *state, text_encoding encoding, int argc, char **a
     // library has): zeroing them costs more than a short run.
     state->out.reset(new writer);
     writer_init_fd(state->out.get(), 1);
-    bool steps;
+    bool steps, precedence;
     steps_wanted wanted{step_format::text, state->out.get(), nullptr, step_method::own};
     int status = handle_arguments(argc, argv, program, help, &texts, state->out.get(), &steps,
-                                  &wanted);
+                                  &wanted, &precedence);
     if (platform_is_terminal(1))
         wanted.line_width = terminal_line_width;
     if (status < 0) {
-        if (steps)
+        if (steps || precedence)
             texts_load_steps(&texts);
         // Tab-separated tables have standard output to themselves, so that
         // a file keeps them alone; the transcript is shown on standard
@@ -209,6 +218,13 @@ int run_program(program_state *state, text_encoding encoding, int argc, char **a
             writer_init_fd(state->tables.get(), 1);
             wanted.out = state->tables.get();
         }
+        // The relation's table stands in for the calculator's run.
+        if (precedence) {
+            console_precedence(&wanted, state->out.get(), &texts);
+            status = 0;
+        }
+    }
+    if (status < 0) {
         open_input(state);
         state->in->encoding = encoding;
         status = run(state->in.get(), state->out.get(), &state->session, &texts,

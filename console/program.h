@@ -24,10 +24,11 @@ using calculator_run = int(reader *in, writer *out, console_session *session,
                            const text_set *texts, const steps_wanted *steps);
 
 // Takes --help or -h (with the text `help`), --version or -V,
-// --steps[=FORMAT] and "--"; any other argument is a usage error, status 2.
-// Without --help or --version, runs the calculator on standard input and
-// output, through the line editor at a terminal, where the text tables fit
-// the terminal.
+// --steps[=FORMAT], --precedence and "--"; any other argument is a usage
+// error, status 2. Without --help or --version, prints the relation between
+// operators with --precedence, and else runs the calculator on standard
+// input and output, through the line editor at a terminal, where the text
+// tables fit the terminal.
 int program_main(int argc, char **argv, const char *program, text_id help, calculator_run *run);
 
 // Whether `argv0` names the program `name` (on Windows also `name`.exe), in

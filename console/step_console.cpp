@@ -104,3 +104,14 @@ void console_steps_end(console_steps *steps)
     if (steps->wanted->format == step_format::markdown)
         close_block(steps);
 }
+
+void console_precedence(const steps_wanted *wanted, writer *notes, const text_set *texts)
+{
+    step_table table = step_precedence_table(texts);
+    int width = wanted->line_width != nullptr ? wanted->line_width() : step_line_width;
+    step_table_write(wanted->out, &table, texts, wanted->format, width);
+    if (wanted->format == step_format::tsv) {
+        writer_put(notes, table.ending);
+        writer_put_char(notes, '\n');
+    }
+}

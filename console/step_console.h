@@ -38,6 +38,12 @@ step_sink console_step_sink(console_steps *steps);
 // Markdown: the transcript's last block closed. Nothing in other formats.
 void console_steps_end(console_steps *steps);
 
+// --precedence: the relation's table (step_precedence_table) in the format
+// `wanted` names, to its `out`, with no input read. In tsv the line under
+// the table, which is no row of it, goes to `notes` (standard error), as
+// everything but the tables does with --steps=tsv.
+void console_precedence(const steps_wanted *wanted, writer *notes, const text_set *texts);
+
 // How a calculator's run at the console records its steps: its own
 // method, which its tables follow unless another is wanted.
 struct console_steps_kind {

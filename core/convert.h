@@ -50,17 +50,24 @@ inline void convert_open(operator_stack *ops)
     stack_push<int32_t>(ops, '(');
 }
 
-// Every waiting operator of the same or a higher rank leaves before c
-// enters (convert_operator); a caller that tells the push on its own lets
-// them out first, then pushes. Made inline where it is used, whatever the
+// Whether the operator on top leaves the stack before c, read, goes on:
+// one of the same or a higher rank does. So it does before a ')' and the
+// end mark, which rank below every operator; '(' and the bottom mark never
+// leave so.
+constexpr bool convert_goes_first(int32_t top, int32_t c)
+{
+    return is_arithmetic_operator(top) && operator_rank(top) >= operator_rank(c);
+}
+
+// Every waiting operator that goes first leaves before c enters
+// (convert_operator); a caller that tells the push on its own lets them
+// out first, then pushes. Made inline where it is used, whatever the
 // compiler weighs: a call for each operator costs a calculator more than
 // its own work on it.
 template <typename Emit>
 [[gnu::always_inline]] inline void convert_let_out(operator_stack *ops, int32_t c, Emit &&emit)
 {
-    for (int32_t top = convert_look(ops);
-         is_arithmetic_operator(top) && operator_rank(top) >= operator_rank(c);
-         top = convert_look(ops))
+    for (int32_t top = convert_look(ops); convert_goes_first(top, c); top = convert_look(ops))
         convert_emit_top(ops, emit);
 }
 
@@ -102,4 +109,27 @@ bool convert_finish(operator_stack *ops, Emit &&emit)
             return false;
         convert_emit_top(ops, emit);
     }
+}
+
+// The textbook's relation of θ1, the operator on the stack, to θ2, the
+// symbol read, as the rules above decide it: '>' where θ1 leaves the stack
+// before θ2 is taken, '<' where θ2 goes on the stack over θ1, '=' where
+// the two make a pair ('(' and ')', the bottom mark and the end mark), and
+// 0 where they cannot meet: the conversion stops at θ2 with a fault.
+constexpr char operator_precedence(int32_t top, int32_t read)
+{
+    // ')' never stays on the stack here: it takes its '(' away at once.
+    // The textbook gives it a row all the same, as an operator that goes
+    // before whatever follows it, and that a '(' cannot follow.
+    if (top == ')')
+        return read == '(' ? 0 : '>';
+    if (read == '(')
+        return '<';  // always pushed (convert_open)
+    if (convert_goes_first(top, read))
+        return '>';
+    if (read == ')')
+        return top == '(' ? '=' : 0;  // the bottom mark: no '(' is open
+    if (read == bottom_mark)
+        return top == bottom_mark ? '=' : 0;  // a '(': never closed
+    return '<';
 }

@@ -663,6 +663,28 @@ step_table step_table_of(const step_record *record, const text_set *texts, step_
     return table;
 }
 
+step_table step_precedence_table(const text_set *texts)
+{
+    constexpr std::string_view symbols = "+-*/()#";
+    step_table table;
+    table.title = text_get(texts, text_precedence_title);
+    table.headings.push_back(text_get(texts, text_precedence_corner));
+    for (char read : symbols)
+        table.headings.emplace_back(1, read);
+    table.kinds.assign(table.headings.size(), column_kind::fixed);
+    for (char top : symbols) {
+        step_cells_row row{step_text_cell(std::string(1, top))};
+        for (char read : symbols) {
+            char relation = operator_precedence(top, read);
+            row.push_back(step_text_cell(relation != 0 ? std::string(1, relation) : ""));
+        }
+        table.rows.push_back(std::move(row));
+    }
+    table.note_before = table.rows.size();
+    table.ending = text_get(texts, text_precedence_end_mark);
+    return table;
+}
+
 void step_table_print(writer *out, const step_table *table, const text_set *texts, int width)
 {
     layout l{table, &text_get(texts, text_steps_ellipsis), texts->encoding, width, {}, {}, {}, {}};

@@ -43,6 +43,13 @@ struct step_table {
 // step_export_input_max.
 step_table step_table_of(const step_record *record, const text_set *texts, step_format format);
 
+// The textbook's table of the relation between operators
+// (operator_precedence): θ1, the operator on the stack, down; θ2, the
+// symbol read, across; empty where the two cannot meet. Its ending says
+// that the advanced calculator's expressions end with '=' in place of the
+// table's '#'.
+step_table step_precedence_table(const text_set *texts);
+
 // Lays the table out for the console, in columns of display width: a wide
 // (CJK) character takes two columns, others one. Where the rows would be
 // wider than `width`, the widest columns past the fixed ones narrow first:

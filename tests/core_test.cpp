@@ -210,6 +210,55 @@ TEST(Convert, UnmatchedCloseStopsAtTheBottomMark)
     stack_release(&ops);
 }
 
+// What the conversion rules do with θ2 read over a stack of the bottom
+// mark and θ1, in the textbook's terms: '>' when θ1 leaves the stack before
+// θ2 is taken, '<' when θ2 goes on the stack over θ1, '=' when ')' takes
+// its '(' away or the end mark meets the bottom mark, 0 when the rules
+// stop with a fault; '?' for anything else, which no cell may be.
+char relation_by_the_rules(int32_t top, int32_t read)
+{
+    operator_stack ops;
+    stack_init(&ops);
+    stack_push<int32_t>(&ops, bottom_mark);
+    if (top != bottom_mark)
+        stack_push(&ops, top);
+    int before = ops.count;
+    std::string emitted;
+    auto emit = [&](int32_t op) { emitted += static_cast<char>(op); };
+    bool fine = true;
+    if (read == '(')
+        convert_open(&ops);
+    else if (read == ')')
+        fine = convert_close(&ops, emit);
+    else if (read == bottom_mark)
+        fine = convert_finish(&ops, emit);
+    else
+        convert_operator(&ops, read, emit);
+    int after = ops.count;
+    int32_t now = convert_look(&ops);
+    stack_release(&ops);
+    if (!emitted.empty())
+        return emitted[0] == top ? '>' : '?';
+    if (after == before + 1 && now == read)
+        return '<';
+    if (!fine)
+        return after == before ? 0 : '?';
+    bool pair = (read == ')' && top == '(' && after == before - 1) ||
+                (read == bottom_mark && top == bottom_mark && after == before);
+    return pair ? '=' : '?';
+}
+
+// The relation that --precedence prints is the one the rules carry out:
+// each cell of every row but ')' (which never stays on the stack), worked
+// out by running them.
+TEST(Convert, PrecedenceIsWhatTheRulesDo)
+{
+    for (char top : std::string("+-*/(#"))
+        for (char read : std::string("+-*/()#"))
+            EXPECT_EQ(operator_precedence(top, read), relation_by_the_rules(top, read))
+                << "θ1 " << top << ", θ2 " << read;
+}
+
 template <typename T>
 struct apply_case {
     std::vector<T> operands;

@@ -48,6 +48,9 @@ enum text_id {
     text_steps_input,
     text_steps_unread,
     text_steps_action,
+    text_precedence_title,     // the table of the relation between operators (--precedence)
+    text_precedence_corner,    // its corner: θ1 down, θ2 across
+    text_precedence_end_mark,  // the line under it: the advanced calculator's '='
     text_words_operand_pushed,  // the words of each action; "%s": a symbol, an operation
     text_words_operand_emitted,
     text_words_operator_pushed,
