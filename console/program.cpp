@@ -102,8 +102,8 @@ int handle_arguments(int argc, char **argv, const char *program, text_id help,
             *steps = true;
             continue;
         } else if (argument == "--precedence") {
-            // Like --steps, it waits for the others: a later --steps=FORMAT
-            // names its format, and --help or --version still comes first.
+            // Like --steps, it acts once all are read: a later --steps=FORMAT
+            // names its format, and --help or --version anywhere comes first.
             *precedence = true;
             continue;
         }

@@ -21,6 +21,9 @@ FORMATS = ("      --steps=格式\n"
            "                 与终端同宽，放不下的格子折行）；tsv 以制表符分隔（可粘贴到\n"
            "                 电子表格），标准输出只有表格，其余输出改到标准错误；\n"
            "                 markdown 是一份 Markdown 文档，其余输出在代码块中。\n")
+PRECEDENCE = ("      --precedence\n"
+              "                 列出算符间的优先关系表后退出，不读输入；表格的格式\n"
+              "                 与 --steps=格式 所给的相同\n")
 HELP = {
     "basic": "\n从标准输入读入一个以 # 结尾的算术式，边转换边输出它的后缀表达式，\n"
              "再以 32 位整数运算，输出运算结果。运算数为一位数字 0 至 9，空白略过；\n"
@@ -30,7 +33,7 @@ HELP = {
              "                 例如 3*(7-2)# 求值过程的第 4 步（→ 为制表符）：\n"
              "                   text      4     3 7 2     -*        运算 7-2=5\n"
              "                   tsv       4→3 7 2→-*→运算 7-2=5\n"
-             "                   markdown  | 4 | 3 7 2 | -\\* | 运算 7-2=5 |\n\n"
+             "                   markdown  | 4 | 3 7 2 | -\\* | 运算 7-2=5 |\n" + PRECEDENCE + "\n"
              "在终端上按 Ctrl-C 结束程序。\n\n"
              "退出状态：0 成功；1 除数为零、算术式有误、内存不足或读写出错；\n"
              "2 参数错误。\n",
@@ -42,7 +45,8 @@ HELP = {
                 "                 例如 3*(7-2)= 的第 7 步（→ 为制表符）：\n"
                 "                   text      7     # * ( -   3 7 2     )=  - 出栈，运算 7-2=5\n"
                 "                   tsv       7→# * ( -→3 7 2→)=→- 出栈，运算 7-2=5\n"
-                "                   markdown  | 7 | # * ( - | 3 7 2 | )= | - 出栈，运算 7-2=5 |\n\n"
+                "                   markdown  | 7 | # * ( - | 3 7 2 | )= | - 出栈，运算 7-2=5 |\n" +
+                PRECEDENCE + "\n"
                 "在终端上编辑行时（UTF-8 区域设置），Ctrl-C 放弃正在输入的算术式，\n"
                 "在刚提示的空行上按则结束程序；Ctrl-D 在空行上结束输入。\n\n"
                 "退出状态：0 输入结束；1 输入在算术式中间结束、内存不足或读写出错；\n"
@@ -52,7 +56,7 @@ PROGRAMS = {"morvel": "basic", "morvel-basic": "basic", "morvel-advanced": "adva
 
 
 def usage(name):
-    return ("用法：%s [-h | --help | -V | --version | --steps[=格式]]\n%s"
+    return ("用法：%s [-h | --help | -V | --version | --steps[=格式] | --precedence]\n%s"
             % (name, HELP[PROGRAMS[name]]))
 
 
@@ -109,7 +113,10 @@ class Arguments(unittest.TestCase):
                                 (["--steps", "--help"], usage(name)),
                                 (["-V", "-h"], "%s %s\n" % (name, VERSION)),
                                 (["-h", "--foo"], usage(name)),
-                                (["--steps=markdown", "--help"], usage(name))]:
+                                (["--steps=markdown", "--help"], usage(name)),
+                                # --precedence waits for the options after it
+                                (["--precedence", "--help"], usage(name)),
+                                (["--precedence", "-V"], "%s %s\n" % (name, VERSION))]:
                 with self.subTest(name=name, args=args):
                     self.assertEqual(run(name, args), (shown.encode(), b"", 0))
 
@@ -128,13 +135,16 @@ class Arguments(unittest.TestCase):
                                 (["--helpx"], "--helpx"),
                                 (["1+1"], "1+1"), ([""], ""), (["-"], "-"),
                                 (["--foo", "--help"], "--foo"),
-                                (["--step"], "--step"), (["--steps", "x"], "x")]:
+                                (["--step"], "--step"), (["--steps", "x"], "x"),
+                                (["--precedence", "--foo"], "--foo"),
+                                (["--precedence=tsv"], "--precedence=tsv")]:
                 with self.subTest(name=name, args=args):
                     self.assertEqual(run(name, args), (b"", unrecognized(name, wrong).encode(), 2))
             # "--" ends the options: what follows it is an operand, and they take none
             for args, extra in [(["--", "-h"], "-h"), (["--", "--help"], "--help"),
                                 (["--", "--"], "--"), (["--", "1"], "1"), (["--", "", "x"], ""),
-                                (["--steps", "--", "foo"], "foo")]:
+                                (["--steps", "--", "foo"], "foo"),
+                                (["--precedence", "--", "foo"], "foo")]:
                 with self.subTest(name=name, args=args):
                     self.assertEqual(run(name, args), (b"", extra_operand(name, extra).encode(), 2))
             with self.subTest(name=name, locale=transcript.GBK_LOCALE):
