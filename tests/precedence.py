@@ -111,10 +111,13 @@ MARKDOWN = lines(
 # format, which the last --steps names.
 TEXT_ARGS = [["--precedence"], ["--steps", "--precedence"], ["--precedence", "--steps"],
              ["--precedence", "--steps=text"], ["--precedence", "--precedence"],
-             ["--steps=tsv", "--precedence", "--steps"], ["--precedence", "--"]]
-TSV_ARGS = [["--precedence", "--steps=tsv"], ["--steps=tsv", "--precedence"]]
+             ["--steps=tsv", "--precedence", "--steps"], ["--precedence", "--"],
+             ["--method=two-stacks", "--precedence"], ["--precedence", "--method=postfix"]]
+TSV_ARGS = [["--precedence", "--steps=tsv"], ["--steps=tsv", "--precedence"],
+            ["--method=postfix", "--precedence", "--steps=tsv"]]
 MARKDOWN_ARGS = [["--precedence", "--steps=markdown"],
-                 ["--steps=tsv", "--precedence", "--steps=markdown"]]
+                 ["--steps=tsv", "--precedence", "--steps=markdown"],
+                 ["--precedence", "--method=two-stacks", "--steps=markdown"]]
 
 
 def run(program, args, locale=transcript.UTF8_LOCALE):
