@@ -115,7 +115,8 @@ void applied_to(step_recorder *r, const operator_applied<T> &event)
 
 // The symbols a row's action compared, where it compared any: the
 // operator on the stack, and the symbol read at the row's place in the
-// text.
+// text (an end of input or '=' as the end mark); how they stand is the
+// relation's.
 void compare(const step_record *record, step_row *row)
 {
     std::string_view text = record->text;
@@ -123,31 +124,34 @@ void compare(const step_record *record, step_row *row)
     if (row->at < text.size() && text[row->at] != '=')
         read = static_cast<unsigned char>(text[row->at]);
     int32_t top = row->ops.entries.empty() ? bottom_mark : row->ops.entries.back();
+    int32_t on_stack = 0;
     switch (row->kind) {
     case action_kind::operator_pushed:
-        row->compared = {top, row->symbol, '<'};
+        on_stack = top;
+        read = row->symbol;
         break;
     case action_kind::operator_applied:
     case action_kind::operator_emitted:
-        row->compared = {row->symbol, read, '>'};
+        on_stack = row->symbol;
         break;
     case action_kind::parentheses_removed:
-        row->compared = {'(', ')', '='};
+        on_stack = '(';
         break;
     case action_kind::end_met:
     case action_kind::result_returned:
-        row->compared = {bottom_mark, bottom_mark, '='};
+        on_stack = bottom_mark;
         break;
     case action_kind::fault:
         // A ')' that finds the bottom, or an end that finds a '(' open.
-        if (row->found_heard && row->found.how == expression_end::unmatched_close)
-            row->compared = {top, ')', 0};
-        else if (row->found_heard && row->found.how == expression_end::unclosed_open)
-            row->compared = {top, bottom_mark, 0};
+        if (row->found_heard && (row->found.how == expression_end::unmatched_close ||
+                                 row->found.how == expression_end::unclosed_open))
+            on_stack = top;
         break;
     default:
         break;
     }
+    if (on_stack != 0)
+        row->compared = {on_stack, read, operator_precedence(on_stack, read)};
 }
 
 // The record to the sink, and a new one begun. A record that read the

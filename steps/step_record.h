@@ -35,11 +35,11 @@ struct step_entry {
 
 // Where a row's action rests on how two symbols stand: θ1, the operator
 // on the stack, against θ2, the symbol read (an end of input as the end
-// mark '#', and so the advanced calculator's '='). `relation` is '<' (θ2
-// goes onto the stack), '>' (θ1 leaves it), '=' (the two meet: a pair of
-// parentheses, or the end mark and the bottom), or 0 where the two cannot
-// meet and the expression stops. `on_stack` is 0 in a row that compares
-// nothing.
+// mark '#', and so the advanced calculator's '='), and how they stand, as
+// operator_precedence says: '<' (θ2 goes onto the stack), '>' (θ1 leaves
+// it), '=' (a pair of parentheses, or the end mark and the bottom), or 0
+// where the two cannot meet and the expression stops. `on_stack` is 0 in a
+// row that compares nothing.
 struct step_comparison {
     int32_t on_stack, read;
     char relation;
