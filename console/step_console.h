@@ -37,11 +37,13 @@ step_sink console_step_sink(console_steps *steps);
 void console_steps_end(console_steps *steps);
 
 // How a calculator's run at the console records its steps: from which pass
-// on, and whether in integers.
+// on, and whether in integers; and whether its diagnostics tell of
+// --letters (diagnostics.h).
 struct console_steps_kind {
     calculator_kind calculator;
     step_pass first;
     bool integers;
+    bool letters_option = false;
 };
 
 // A calculator's run at the console with its listeners: its `echo`, the
@@ -56,6 +58,7 @@ int console_run(Echo *echo, Calculate calculate, console_steps_kind kind, reader
     diagnostics notes;
     diagnostics_start(&notes, kind.calculator, in, out, diagnostics_to_stderr(out), texts,
                       session_at_terminal(session) && platform_is_terminal(2));
+    notes.letters_option = kind.letters_option;
     listener_pair<Echo, diagnostics> echo_and_notes{echo, &notes};
     if (wanted == nullptr)
         return run_status(out, texts, calculate(&echo_and_notes));

@@ -316,7 +316,9 @@ std::string step_cell_text(const step_cell *cell, const text_set *texts)
 
 std::string step_entry_text(const step_record *record, step_entry entry)
 {
-    return entry.op != 0 ? step_symbol(entry.op) : step_operand(record, entry.value);
+    if (entry.op != 0)
+        return step_symbol(entry.op);
+    return entry.letter != 0 ? std::string(1, entry.letter) : step_operand(record, entry.value);
 }
 
 step_cell step_ops_list(const step_stack<int32_t> *stack)

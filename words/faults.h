@@ -32,11 +32,14 @@ enum class fault_kind {
     unclosed_open,         // a '(' left open at the end (the fault's place is the '(')
     end_of_input,          // the input ended inside the expression
     unknown_symbol,        // a letter or any other symbol
+    letter,                // the basic calculator without --letters: a letter
+                           // (is_operand_letter), unknown as any other symbol
 };
 
 struct fault_case {
     fault_kind kind;
     char half_width;  // for a look-alike of the calculator's own: the character to type
+    bool letters = false;  // a letter was an operand there (--letters)
 };
 
 // `symbol` is what the calculator read at the fault's place, in `encoding`:
