@@ -1,6 +1,7 @@
 #include "advanced_calculator.h"
 #include "basic_calculator.h"
 #include "faults.h"
+#include "step_page.h"
 #include "step_record.h"
 #include "step_text.h"
 #include "step_words.h"
@@ -22,8 +23,9 @@ void keep(void *records, step_record *record)
     static_cast<std::vector<step_record> *>(records)->push_back(std::move(*record));
 }
 
-// The records of a run of either calculator on `input`.
-std::vector<step_record> record(bool basic, std::string_view input)
+// The records of a run of either calculator on `input`; the basic one
+// with letters as operands where `letters`.
+std::vector<step_record> record(bool basic, std::string_view input, bool letters = false)
 {
     std::vector<step_record> records;
     auto in = std::make_unique<reader>();
@@ -33,7 +35,9 @@ std::vector<step_record> record(bool basic, std::string_view input)
     step_recorder steps;
     step_recorder_start(&steps, basic ? step_pass::conversion : step_pass::one_pass, basic,
                         in.get(), &sink);
-    if (basic)
+    if (basic && letters)
+        basic_calculate<true>(in.get(), &steps);
+    else if (basic)
         basic_calculate(in.get(), &steps);
     else
         advanced_calculate(in.get(), &steps);
@@ -124,6 +128,37 @@ TEST(Steps, TheTextbooksRowsOfConversionAndEvaluation)
     // 32-bit operands are shown as integers, however large
     records = record(true, "9*9*9*9*9*9*9*9*9*9#");
     EXPECT_EQ(rows_of(records[1]).back()[3], "返回结果 -808182895");
+}
+
+// An expression with letters has its conversion alone, its letters entries
+// of the postfix form as data, which the page's data shows as the tables
+// do; its ending says it is not evaluated.
+TEST(Steps, LettersAreEntriesOfTheConversionAlone)
+{
+    std::vector<step_record> records = record(true, "a+2*(c-D)#", true);
+    ASSERT_EQ(records.size(), 1u);
+    const step_record &r = records[0];
+    EXPECT_EQ(r.pass, step_pass::conversion);
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.end, expression_end::converted);
+    ASSERT_EQ(r.postfix.size(), 7u);
+    EXPECT_EQ(r.postfix[0].letter, 'a');
+    EXPECT_EQ(r.postfix[1].letter, 0);
+    EXPECT_EQ(r.postfix[1].value, 2);
+    EXPECT_EQ(r.postfix[3].letter, 'D');
+    EXPECT_EQ(r.postfix[4].op, '-');
+    EXPECT_EQ(rows_of(r).back(), (cells{"13", "#", "a 2 c D - * +", "#", "# 遇栈底 #，转换完成"}));
+    text_set texts;
+    texts_load(&texts, text_encoding::utf8);
+    texts_load_steps(&texts);
+    EXPECT_EQ(step_ending(&r, &texts), "含字母，只转换，不求值");
+    std::string page = step_page_data(&r, &texts);
+    EXPECT_NE(page.find("\"postfix\":[\"a\",\"2\",\"c\",\"D\",\"-\",\"*\",\"+\"]"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("\"ending\":\"含字母，只转换，不求值\""), std::string::npos) << page;
+    // digits alone are evaluated as ever
+    EXPECT_EQ(record(true, "1+2#", true).size(), 2u);
 }
 
 // A fault is the last row: where, in characters of the expression, and
