@@ -12,7 +12,6 @@
 #include "events.h"
 #include "iobuf.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -149,7 +148,8 @@ expression_end basic_read_and_convert(reader *in, Listener *listener, std::vecto
     };
     listen(listener, expression_started{reader_offset(in)});
     expression_end how = expression_end::result;
-    bool want_operand = true, first = true, after_digit = false, after_letter = false;
+    bool want_operand = true, first = true, after_digit = false;
+    bool after_letter = false, letter_read = false;
     open_groups groups{0, 0};
     int c = EOF;
     while (how == expression_end::result && (c = reader_get(in)) != EOF && c != '#') {
@@ -178,8 +178,10 @@ expression_end basic_read_and_convert(reader *in, Listener *listener, std::vecto
             basic_fault(&conv, at, how, symbol);
         }
         after_digit = basic_is_digit(c);
-        if constexpr (Letters)
+        if constexpr (Letters) {
             after_letter = is_operand_letter(c);
+            letter_read = letter_read || after_letter;
+        }
     }
     *end_of_input = false;
     if (how == expression_end::result) {
@@ -202,10 +204,8 @@ expression_end basic_read_and_convert(reader *in, Listener *listener, std::vecto
         else
             basic_action(&conv, action_kind::end_met, bottom_mark);
     }
-    if constexpr (Letters)
-        if (how == expression_end::result &&
-            std::any_of(postfix->begin(), postfix->end(), is_operand_letter))
-            how = expression_end::converted;
+    if (how == expression_end::result && letter_read)
+        how = expression_end::converted;
     return how;
 }
 
