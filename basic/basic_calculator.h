@@ -129,9 +129,8 @@ void basic_fault(basic_conversion<Listener> *conv, uint64_t at, expression_end h
 
 // Reads up to '#' or the end of input, and makes the postfix form in
 // `postfix`. Returns `result` when it is whole, `converted` when it is
-// whole and has letters; otherwise the fault, told
-// with its place first, and reading stops at it: what follows is left for
-// the next reader. `end_of_input` tells that the input ended the expression
+// whole and has letters; otherwise the fault, told with its place first,
+// and reading stops at it: what follows is left for the next reader. `end_of_input` tells that the input ended the expression
 // where a '#' or a symbol would have.
 template <bool Letters, typename Listener>
 expression_end basic_read_and_convert(reader *in, Listener *listener, std::vector<char> *postfix,
@@ -244,10 +243,10 @@ apply_result basic_evaluate(Listener *listener, std::string_view postfix, int32_
 
 // The whole run, with letters as operands where `Letters`. A malformed
 // expression or a division by zero has no result: the run ends
-// `unanswered`; an expression with letters ends converted, as asked. The reader lets no operator through
-// that finds fewer than two operands; were one refused all the same, no
-// value would be made up for it. Memory that runs out throws through here
-// to the program, which ends the run.
+// `unanswered`; one with letters ends converted, as asked. The reader lets
+// no operator through that finds fewer than two operands; were one refused
+// all the same, no value would be made up for it. Memory that runs out
+// throws through here to the program, which ends the run.
 template <bool Letters = false, typename Listener>
 run_end basic_calculate(reader *in, Listener *listener)
 {
