@@ -14,4 +14,4 @@
 // an expression or on a fault. With `steps`, a table of them goes to it
 // after each expression.
 int advanced_run(reader *in, writer *out, console_session *session, const text_set *texts,
-                 const steps_wanted *steps);
+                 const steps_wanted *steps, const run_options *options);

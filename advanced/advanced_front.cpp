@@ -7,7 +7,7 @@
 #include "step_console.h"
 
 int advanced_run(reader *in, writer *out, console_session *session, const text_set *texts,
-                 const steps_wanted *wanted)
+                 const steps_wanted *wanted, const run_options *)
 {
     advanced_echo echo{session, out, texts};
     auto calculate = [in](auto *listener) { return advanced_calculate(in, listener); };

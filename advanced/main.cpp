@@ -5,5 +5,6 @@
 
 int main(int argc, char **argv)
 {
-    return program_main(argc, argv, "morvel-advanced", text_advanced_help, advanced_run);
+    return program_main(argc, argv, "morvel-advanced", calculator_kind::advanced,
+                        text_advanced_help, advanced_run);
 }

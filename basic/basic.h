@@ -11,6 +11,7 @@
 
 // Returns the exit status: 0, or 1 after a division by zero or a malformed
 // expression. With `steps`, the conversion and the evaluation go to it as
-// two tables; a malformed expression has only the first.
+// two tables; a malformed expression, or one with letters, has only the
+// first.
 int basic_run(reader *in, writer *out, console_session *session, const text_set *texts,
-              const steps_wanted *steps);
+              const steps_wanted *steps, const run_options *options);

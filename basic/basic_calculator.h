@@ -1,5 +1,7 @@
 // The basic calculator's run: one expression of one-character operands up
 // to '#', converted to postfix order, then evaluated in 32-bit integers.
+// Where letters are operands too (`Letters`, --letters), an expression with
+// one is converted and not evaluated: a letter has no value.
 // Each operand and operator is told to the listener as it comes out, and
 // each operator of the evaluation as it is carried out; what is shown, and
 // where, is the listener's business (see events.h).
@@ -61,13 +63,26 @@ template <typename Listener>
                                                  {}});
 }
 
+// An operand, a digit or a letter, to the postfix form.
+template <typename Listener>
+[[gnu::always_inline]] inline void basic_operand(basic_conversion<Listener> *conv, int c,
+                                                 bool letter, bool *want_operand)
+{
+    int32_t value = letter ? 0 : basic_operand_value(static_cast<char>(c));
+    basic_action(conv, action_kind::operand_emitted, c, 0, value);
+    listen(conv->listener, number_read<int32_t>{value, static_cast<char>(c), {}, 0, 0, letter});
+    conv->postfix->push_back(static_cast<char>(c));
+    *want_operand = false;
+}
+
 // Acts on one symbol, white space aside. `want_operand` tells whether an
 // operand must come next (at the start, after an operator or a '('), or
 // else an operator or a ')'; a symbol that cannot stand where it is ends
 // the expression, and so does a parenthesis without its partner. Made
 // inline in the reading loop: a call for each character would cost more
-// than the work on it.
-template <typename Listener, typename Emit>
+// than the work on it. A run without letters is made apart from one with
+// them, so that they cost it nothing.
+template <bool Letters, typename Listener, typename Emit>
 [[gnu::always_inline]] inline expression_end
 basic_convert_symbol(basic_conversion<Listener> *conv, int c, bool first, bool *want_operand,
                      Emit &emit)
@@ -80,11 +95,7 @@ basic_convert_symbol(basic_conversion<Listener> *conv, int c, bool first, bool *
             convert_open(&conv->ops);
             return expression_end::result;
         }
-        int32_t value = basic_operand_value(static_cast<char>(c));
-        basic_action(conv, action_kind::operand_emitted, c, 0, value);
-        listen(conv->listener, number_read<int32_t>{value, static_cast<char>(c), {}, 0, 0});
-        conv->postfix->push_back(static_cast<char>(c));
-        *want_operand = false;
+        basic_operand(conv, c, false, want_operand);
     } else if (c == ')') {
         if (*want_operand)
             return first ? expression_end::unmatched_parenthesis : expression_end::wrong_symbol;
@@ -98,6 +109,10 @@ basic_convert_symbol(basic_conversion<Listener> *conv, int c, bool first, bool *
         basic_action(conv, action_kind::operator_pushed, c);
         stack_push(&conv->ops, c);
         *want_operand = true;
+    } else if (Letters && is_operand_letter(c)) {
+        if (!*want_operand)
+            return expression_end::wrong_symbol;
+        basic_operand(conv, c, true, want_operand);
     } else {
         return expression_end::wrong_symbol;
     }
@@ -113,11 +128,11 @@ void basic_fault(basic_conversion<Listener> *conv, uint64_t at, expression_end h
 }
 
 // Reads up to '#' or the end of input, and makes the postfix form in
-// `postfix`. Returns `result` when it is whole; otherwise the fault, told
-// with its place first, and reading stops at it: what follows is left for
-// the next reader. `end_of_input` tells that the input ended the expression
+// `postfix`. Returns `result` when it is whole, `converted` when it is
+// whole and has letters; otherwise the fault, told with its place first,
+// and reading stops at it: what follows is left for the next reader. `end_of_input` tells that the input ended the expression
 // where a '#' or a symbol would have.
-template <typename Listener>
+template <bool Letters, typename Listener>
 expression_end basic_read_and_convert(reader *in, Listener *listener, std::vector<char> *postfix,
                                       bool *end_of_input)
 {
@@ -133,13 +148,14 @@ expression_end basic_read_and_convert(reader *in, Listener *listener, std::vecto
     listen(listener, expression_started{reader_offset(in)});
     expression_end how = expression_end::result;
     bool want_operand = true, first = true, after_digit = false;
+    bool after_letter = false, letter_read = false;
     open_groups groups{0, 0};
     int c = EOF;
     while (how == expression_end::result && (c = reader_get(in)) != EOF && c != '#') {
         if (basic_is_space(c))
             continue;
         const bool wanted_operand = want_operand;
-        how = basic_convert_symbol(&conv, c, first, &want_operand, emit);
+        how = basic_convert_symbol<Letters>(&conv, c, first, &want_operand, emit);
         first = false;
         if (how == expression_end::result) {
             if (c == '(')
@@ -155,11 +171,16 @@ expression_end basic_read_and_convert(reader *in, Listener *listener, std::vecto
                 ? expression_end::unmatched_close : how;
             fault_want want = wanted_operand ? fault_want::operand
                             : after_digit    ? fault_want::operator_after_number
+                            : after_letter   ? fault_want::operator_after_letter
                                              : fault_want::operator_after_close;
-            listen(listener, fault_found{fault, at, want, false, false});
+            listen(listener, fault_found{fault, at, want, false, false, Letters});
             basic_fault(&conv, at, how, symbol);
         }
         after_digit = basic_is_digit(c);
+        if constexpr (Letters) {
+            after_letter = is_operand_letter(c);
+            letter_read = letter_read || after_letter;
+        }
     }
     *end_of_input = false;
     if (how == expression_end::result) {
@@ -169,17 +190,21 @@ expression_end basic_read_and_convert(reader *in, Listener *listener, std::vecto
         const uint64_t at = basic_at(&conv);
         if (want_operand) {
             how = expression_end::incomplete;
-            listen(listener, fault_found{how, at, fault_want::operand, *end_of_input, false});
+            listen(listener,
+                   fault_found{how, at, fault_want::operand, *end_of_input, false, Letters});
         } else if (!convert_finish(&conv.ops, emit)) {
             how = expression_end::unmatched_parenthesis;
             listen(listener, fault_found{expression_end::unclosed_open, groups.outermost_at,
-                                         fault_want::operator_after_close, false, false});
+                                         fault_want::operator_after_close, false, false,
+                                         Letters});
         }
         if (how != expression_end::result)
             basic_fault(&conv, at, how, mark);
         else
             basic_action(&conv, action_kind::end_met, bottom_mark);
     }
+    if (how == expression_end::result && letter_read)
+        how = expression_end::converted;
     return how;
 }
 
@@ -216,18 +241,19 @@ apply_result basic_evaluate(Listener *listener, std::string_view postfix, int32_
     return r;
 }
 
-// The whole run. A malformed expression or a division by zero has no
-// result: the run ends `unanswered`. The reader lets no operator through
-// that finds fewer than two operands; were one refused all the same, no
-// value would be made up for it. Memory that runs out throws through here
-// to the program, which ends the run.
-template <typename Listener>
+// The whole run, with letters as operands where `Letters`. A malformed
+// expression or a division by zero has no result: the run ends
+// `unanswered`; one with letters ends converted, as asked. The reader lets
+// no operator through that finds fewer than two operands; were one refused
+// all the same, no value would be made up for it. Memory that runs out
+// throws through here to the program, which ends the run.
+template <bool Letters = false, typename Listener>
 run_end basic_calculate(reader *in, Listener *listener)
 {
     listen(listener, calculation_started{});
     std::vector<char> postfix;
     bool end_of_input = true;
-    expression_end how = basic_read_and_convert(in, listener, &postfix, &end_of_input);
+    expression_end how = basic_read_and_convert<Letters>(in, listener, &postfix, &end_of_input);
     reader_give_back(in);
     if (in->failed)
         return run_end::read_failed;
@@ -240,5 +266,6 @@ run_end basic_calculate(reader *in, Listener *listener)
             : expression_end::incomplete;
         listen(listener, expression_ended<int32_t>{how, result});
     }
-    return how == expression_end::result ? run_end::clean : run_end::unanswered;
+    return how == expression_end::result || how == expression_end::converted ? run_end::clean
+                                                                              : run_end::unanswered;
 }

@@ -7,11 +7,14 @@
 #include "step_console.h"
 
 int basic_run(reader *in, writer *out, console_session *session, const text_set *texts,
-              const steps_wanted *wanted)
+              const steps_wanted *wanted, const run_options *options)
 {
     basic_echo echo{session, out, texts};
-    auto calculate = [in](auto *listener) { return basic_calculate(in, listener); };
+    bool letters = options->letters;
+    auto calculate = [in, letters](auto *listener) {
+        return letters ? basic_calculate<true>(in, listener) : basic_calculate(in, listener);
+    };
     return console_run<int32_t>(&echo, calculate,
-                                {calculator_kind::basic, step_pass::conversion}, in, out,
-                                session, texts, wanted);
+                                {calculator_kind::basic, step_pass::conversion, !letters}, in,
+                                out, session, texts, wanted);
 }

@@ -6,5 +6,5 @@
 int main(int argc, char **argv)
 {
     const char *name = program_started_as(argv[0], "morvel-basic") ? "morvel-basic" : "morvel";
-    return program_main(argc, argv, name, text_basic_help, basic_run);
+    return program_main(argc, argv, name, calculator_kind::basic, text_basic_help, basic_run);
 }

@@ -120,6 +120,7 @@ void diagnostics_start(diagnostics *d, calculator_kind calculator, reader *in, w
     d->sink = sink;
     d->texts = texts;
     d->show_line = show_line;
+    d->letters_option = false;
     d->text_at = 0;
     d->said.clear();
     d->notes = 0;
@@ -154,6 +155,8 @@ void listen(diagnostics *d, const fault_found &event)
             : text_fill(text_get(d->texts, text_where_symbol),
                         {line, column, fault_symbol_shown(place.symbol, encoding)});
     }
+    if (fault.kind == fault_kind::letter && d->letters_option)
+        why += text_get(d->texts, text_letters_option);
     d->said += why + "\n";
 }
 

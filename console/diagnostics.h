@@ -38,6 +38,9 @@ struct diagnostics {
     diagnostic_sink sink;
     const text_set *texts;
     bool show_line;         // the line again with a mark, else the place in words
+    // A letter refused is told that --letters would take it: the console's
+    // basic calculator without the option. Off as the diagnostics start.
+    bool letters_option;
     uint64_t text_at;       // the place of the expression's first byte
     std::string said;       // what is to be said when the expression has ended
     uint64_t notes;         // the expression's notes so far, told or not

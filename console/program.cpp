@@ -64,13 +64,14 @@ int usage_error(const text_set *texts, text_id id, std::initializer_list<std::st
 // (or with `precedence`, to print the relation's table in its place).
 // Options act in order; "--" ends them, and no operand may follow: one
 // that does is named as an extra operand.
-int handle_arguments(int argc, char **argv, const char *program, text_id help,
-                     const text_set *texts, writer *out, bool *steps, steps_wanted *wanted,
-                     bool *precedence)
+int handle_arguments(int argc, char **argv, const char *program, calculator_kind calculator,
+                     text_id help, const text_set *texts, writer *out, bool *steps,
+                     steps_wanted *wanted, bool *precedence, run_options *options)
 {
     step_format *format = &wanted->format;
     *steps = false;
     *precedence = false;
+    options->letters = false;
     for (int i = 1; i < argc; i++) {
         std::string_view argument = argv[i];
         if (argument == "--") {
@@ -106,6 +107,13 @@ int handle_arguments(int argc, char **argv, const char *program, text_id help,
             // names its format, and --help or --version anywhere comes first.
             *precedence = true;
             continue;
+        } else if (argument == "--letters") {
+            // The advanced calculator's numbers have letters of their own
+            // (2e3, inf): a letter cannot be an operand there.
+            if (calculator != calculator_kind::basic)
+                return usage_error(texts, text_letters_for_advanced, {program, program});
+            options->letters = true;
+            continue;
         }
         // A format given as a word of its own: how to give it.
         step_format named;
@@ -116,6 +124,11 @@ int handle_arguments(int argc, char **argv, const char *program, text_id help,
             return usage_error(texts, text_unknown_method, {program, "", program});
         return usage_error(texts, text_unrecognized_option, {program, argument, program});
     }
+    // Options that cannot go together are refused here, once all are read,
+    // whatever their order: letters have no values for the one pass to
+    // carry out.
+    if (options->letters && wanted->method == step_method::two_stacks)
+        return usage_error(texts, text_letters_with_two_stacks, {program, program});
     return -1;
 }
 
@@ -191,7 +204,8 @@ void open_input(program_state *state)
 }
 
 int run_program(program_state *state, text_encoding encoding, int argc, char **argv,
-                const char *program, text_id help, calculator_run *run)
+                const char *program, calculator_kind calculator, text_id help,
+                calculator_run *run)
 {
     text_set texts;
     texts_load(&texts, encoding);
@@ -202,8 +216,9 @@ int run_program(program_state *state, text_encoding encoding, int argc, char **a
     writer_init_fd(state->out.get(), 1);
     bool steps, precedence;
     steps_wanted wanted{step_format::text, state->out.get(), nullptr, step_method::own};
-    int status = handle_arguments(argc, argv, program, help, &texts, state->out.get(), &steps,
-                                  &wanted, &precedence);
+    run_options options;
+    int status = handle_arguments(argc, argv, program, calculator, help, &texts,
+                                  state->out.get(), &steps, &wanted, &precedence, &options);
     if (platform_is_terminal(1))
         wanted.line_width = terminal_line_width;
     if (status < 0) {
@@ -228,7 +243,7 @@ int run_program(program_state *state, text_encoding encoding, int argc, char **a
         open_input(state);
         state->in->encoding = encoding;
         status = run(state->in.get(), state->out.get(), &state->session, &texts,
-                     steps ? &wanted : nullptr);
+                     steps ? &wanted : nullptr, &options);
         line_editor_close(state->session.editor);
         state->session.editor = nullptr;
         session_end(&state->session);
@@ -283,7 +298,8 @@ bool program_started_as(const char *argv0, std::string_view name)
 #endif
 }
 
-int program_main(int argc, char **argv, const char *program, text_id help, calculator_run *run)
+int program_main(int argc, char **argv, const char *program, calculator_kind calculator,
+                 text_id help, calculator_run *run)
 {
     // Found with no memory taken: the message that memory ran out needs it.
     text_encoding encoding = console_encoding();
@@ -294,7 +310,7 @@ int program_main(int argc, char **argv, const char *program, text_id help, calcu
     // catch: the run ends with the message after the output so far and
     // status 1, the terminal put back first.
     try {
-        return run_program(&state, encoding, argc, argv, program, help, run);
+        return run_program(&state, encoding, argc, argv, program, calculator, help, run);
     } catch (const std::bad_alloc &) {
         line_editor_close(state.session.editor);
         if (state.tables != nullptr)

@@ -45,10 +45,12 @@ void console_steps_end(console_steps *steps);
 void console_precedence(const steps_wanted *wanted, writer *notes, const text_set *texts);
 
 // How a calculator's run at the console records its steps: its own
-// method, which its tables follow unless another is wanted.
+// method, which its tables follow unless another is wanted; and whether
+// its diagnostics tell of --letters (diagnostics.h).
 struct console_steps_kind {
     calculator_kind calculator;
     step_pass own;  // one_pass or conversion
+    bool letters_option = false;
 };
 
 // The method whose tables are wanted: its first pass.
@@ -74,6 +76,7 @@ int console_run(Echo *echo, Calculate calculate, console_steps_kind kind, reader
     diagnostics notes;
     diagnostics_start(&notes, kind.calculator, in, out, diagnostics_to_stderr(out), texts,
                       session_at_terminal(session) && platform_is_terminal(2));
+    notes.letters_option = kind.letters_option;
     listener_pair<Echo, diagnostics> echo_and_notes{echo, &notes};
     if (wanted == nullptr)
         return run_status(out, texts, calculate(&echo_and_notes));

@@ -26,6 +26,13 @@ constexpr bool is_arithmetic_operator(int c)
     return c == '+' || c == '-' || c == '*' || c == '/';
 }
 
+// The letters that may stand for an operand in an expression only
+// converted (the basic calculator's --letters): ASCII's.
+constexpr bool is_operand_letter(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 // An empty stack reads as the bottom mark, so no loop can outrun it.
 inline int32_t convert_look(const operator_stack *ops)
 {

@@ -24,6 +24,7 @@ enum class expression_end {
     unmatched_parenthesis,  // either of the two, where they are not told apart
     incomplete,             // an operand is missing, or the input ended inside it
     dropped,                // given up (Ctrl-C): the input goes on
+    converted,              // to its whole postfix form, which has letters: not evaluated
 };
 
 // How a calculator's run ended: its own outcome, or the fault that stopped
@@ -40,6 +41,7 @@ enum class fault_want : uint8_t {
     operand,               // at the start, after an operator or a '('
     operator_after_number, // after an operand read from a number
     operator_after_close,  // after a ')'
+    operator_after_letter, // after a letter that stands for an operand
 };
 
 // An expression went wrong: told before the event that ends it, with the
@@ -54,6 +56,7 @@ struct fault_found {
     fault_want want;
     bool end_of_input;  // the input ended where the symbol would be
     bool bad_number;    // what was read there began a number and made none
+    bool letters = false;  // a letter was an operand there (is_operand_letter)
 };
 
 // Where the outermost '(' still open stands, for the fault of a '(' left
@@ -92,6 +95,9 @@ struct number_read {
     // 0. Then `readable` bytes from its first may be looked at, its own and
     // those read after it.
     size_t point, readable;
+    // `symbol` is a letter that stands for an operand, which has no value:
+    // `value` is 0.
+    bool letter = false;
 };
 
 // An operator that left the operator stack, in postfix order.
@@ -144,8 +150,9 @@ struct action_taken {
 };
 
 // The conversion to postfix order is over: `how` is `result` when the
-// whole postfix form was made, and `end_of_input` tells that the input
-// ended the expression where a mark would have.
+// whole postfix form was made, to be evaluated, and `converted` when it was
+// made but has letters, and so ends the expression; `end_of_input` tells
+// that the input ended the expression where a mark would have.
 struct conversion_ended {
     expression_end how;
     bool end_of_input;

@@ -88,9 +88,9 @@ void take(step_recorder *r, const action_taken<T> &event)
     // carries operators out.
     if (r->record.pass == step_pass::one_pass && row != &r->last) {
         if (event.kind == action_kind::operand_pushed)
-            r->record.postfix.push_back({0, row->value});
+            r->record.postfix.push_back({0, row->value, 0});
         else if (event.kind == action_kind::operator_applied)
-            r->record.postfix.push_back({event.symbol, 0});
+            r->record.postfix.push_back({event.symbol, 0, 0});
     }
     if (stacks) {
         snapshot(&row->ops, event.ops, static_cast<int32_t>(event.taken));
@@ -193,7 +193,8 @@ template <typename T>
 void postfix_operand(step_recorder *r, const number_read<T> &event)
 {
     if (r->record.pass == step_pass::conversion)
-        r->record.postfix.push_back({0, static_cast<double>(event.value)});
+        r->record.postfix.push_back(
+            {0, static_cast<double>(event.value), event.letter ? event.symbol : '\0'});
 }
 
 template <typename T>
@@ -252,7 +253,7 @@ void listen(step_recorder *r, const number_read<double> &event)
 void listen(step_recorder *r, const operator_emitted &event)
 {
     if (r->record.pass == step_pass::conversion)
-        r->record.postfix.push_back({event.op, 0});
+        r->record.postfix.push_back({event.op, 0, 0});
 }
 
 // A division by zero in integers has no value: the row says so, with the
@@ -283,9 +284,10 @@ void listen(step_recorder *r, const fault_found &event)
     r->found = event;
 }
 
-// A malformed expression has its conversion alone; a whole postfix form
-// is then evaluated, and read as the evaluation's text: its entries, spaced
-// as the conversion's cells show them.
+// A malformed expression has its conversion alone, and so has one with
+// letters; a whole postfix form is then evaluated, and read as the
+// evaluation's text: its entries, spaced as the conversion's cells show
+// them.
 void listen(step_recorder *r, const conversion_ended &event)
 {
     bool whole = event.how == expression_end::result;

@@ -31,6 +31,7 @@ enum class step_pass : uint8_t { one_pass, conversion, evaluation };
 struct step_entry {
     int32_t op;    // 0 for an operand
     double value;  // the operand
+    char letter;   // an operand that is a letter, which has no value (--letters); else 0
 };
 
 // Where a row's action rests on how two symbols stand: θ1, the operator

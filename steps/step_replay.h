@@ -113,7 +113,7 @@ auto leave(step_replay<T> *r)
         } else {
             act(r, action_kind::operator_emitted, op, op);
             listen(r->recorder, operator_emitted{op});
-            r->postfix.push_back({op, 0});
+            r->postfix.push_back({op, 0, 0});
         }
     };
 }
@@ -127,7 +127,7 @@ void operand(step_replay<T> *r, const action_taken<T> &e)
     } else {
         act(r, action_kind::operand_emitted, e.symbol, 0, e.value, e.read);
         listen(r->recorder, number_read<T>{e.value, static_cast<char>(e.symbol), e.read, 0, 0});
-        r->postfix.push_back({0, static_cast<double>(e.value)});
+        r->postfix.push_back({0, static_cast<double>(e.value), 0});
         r->values.push_back(e.value);
     }
 }

@@ -244,11 +244,12 @@ std::string step_done(const step_record *record, const step_row *row, const text
 
 step_cell step_words_cell(const step_record *record, const step_row *row, const text_set *texts)
 {
-    std::string shown = row->kind == action_kind::operand_pushed ||
-                                row->kind == action_kind::operand_emitted ||
-                                row->kind == action_kind::result_returned
-                            ? step_operand(record, row->value)
-                            : step_symbol(row->symbol);
+    // An operand read from one character (a digit, a letter) is that
+    // character; a number read from more, its value.
+    bool value = row->kind == action_kind::operand_pushed ||
+                 row->kind == action_kind::result_returned ||
+                 (row->kind == action_kind::operand_emitted && row->symbol == 0);
+    std::string shown = value ? step_operand(record, row->value) : step_symbol(row->symbol);
     part one[] = {{shown, true, step_break::none}};  // the operand or the symbol
     bool operates = row->kind == action_kind::operator_applied ||
                     row->kind == action_kind::operator_evaluated;
@@ -322,7 +323,9 @@ std::string step_cell_text(const step_cell *cell, const text_set *texts)
 
 std::string step_entry_text(const step_record *record, step_entry entry)
 {
-    return entry.op != 0 ? step_symbol(entry.op) : step_operand(record, entry.value);
+    if (entry.op != 0)
+        return step_symbol(entry.op);
+    return entry.letter != 0 ? std::string(1, entry.letter) : step_operand(record, entry.value);
 }
 
 step_cell step_ops_list(const step_stack<int32_t> *stack)

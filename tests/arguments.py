@@ -1,4 +1,4 @@
-"""--help, --version, "--" and wrong arguments of the three programs.
+"""--help, --version, "--", --letters and wrong arguments of the three programs.
 
   arguments.py VERSION BUILD_DIR
 """
@@ -31,9 +31,16 @@ HELP = {
              "      --steps    输出之后，再按教科书的表格列出转换和求值的每一步操作，\n"
              "                 栈为操作之前的样子\n" + FORMATS +
              "                 例如 3*(7-2)# 求值过程的第 4 步（→ 为制表符）：\n"
-             "                   text      4     3 7 2     -*        运算 7-2=5\n"
-             "                   tsv       4→3 7 2→-*→运算 7-2=5\n"
-             "                   markdown  | 4 | 3 7 2 | -\\* | 运算 7-2=5 |\n" + PRECEDENCE + "\n"
+             "                   text      4     3 7 2     - *               运算 7-2=5\n"
+             "                   tsv       4→3 7 2→- *→运算 7-2=5\n"
+             "                   markdown  | 4 | 3 7 2 | - \\* | 运算 7-2=5 |\n"
+             "      --method=方法\n"
+             "                 按所给的方法列出表格（不加 --steps 时也列出，格式为\n"
+             "                 text）：postfix 先转换为后缀式再求值（默认），two-stacks\n"
+             "                 用 OPTR、OPND 两个栈边读边算；输出照旧\n"
+             "      --letters  运算数也可以是一个字母（a 至 z、A 至 Z）；含字母的算术式\n"
+             "                 只转换为后缀式，不求值，如 a+b*(c-d)# 输出 abcd-*+\n" +
+             PRECEDENCE + "\n"
              "在终端上按 Ctrl-C 结束程序。\n\n"
              "退出状态：0 成功；1 除数为零、算术式有误、内存不足或读写出错；\n"
              "2 参数错误。\n",
@@ -45,19 +52,25 @@ HELP = {
                 "                 例如 3*(7-2)= 的第 7 步（→ 为制表符）：\n"
                 "                   text      7     # * ( -   3 7 2     )=  - 出栈，运算 7-2=5\n"
                 "                   tsv       7→# * ( -→3 7 2→)=→- 出栈，运算 7-2=5\n"
-                "                   markdown  | 7 | # * ( - | 3 7 2 | )= | - 出栈，运算 7-2=5 |\n" +
-                PRECEDENCE + "\n"
+                "                   markdown  | 7 | # * ( - | 3 7 2 | )= | - 出栈，运算 7-2=5 |\n"
+                "      --method=方法\n"
+                "                 按所给的方法列出表格（不加 --steps 时也列出，格式为\n"
+                "                 text）：two-stacks 用 OPTR、OPND 两个栈边读边算（默认），\n"
+                "                 postfix 先转换为后缀式再求值；输出照旧\n" + PRECEDENCE + "\n"
                 "在终端上编辑行时（UTF-8 区域设置），Ctrl-C 放弃正在输入的算术式，\n"
                 "在刚提示的空行上按则结束程序；Ctrl-D 在空行上结束输入。\n\n"
                 "退出状态：0 输入结束；1 输入在算术式中间结束、内存不足或读写出错；\n"
                 "2 参数错误。\n",
 }
 PROGRAMS = {"morvel": "basic", "morvel-basic": "basic", "morvel-advanced": "advanced"}
+SYNOPSIS = {"basic": "[-h | --help | -V | --version | --steps[=格式]]\n"
+                     "    [--method=方法 | --letters | --precedence]",
+            "advanced": "[-h | --help | -V | --version | --steps[=格式]]\n"
+                        "    [--method=方法 | --precedence]"}
 
 
 def usage(name):
-    return ("用法：%s [-h | --help | -V | --version | --steps[=格式] | --precedence]\n%s"
-            % (name, HELP[PROGRAMS[name]]))
+    return "用法：%s %s\n%s" % (name, SYNOPSIS[PROGRAMS[name]], HELP[PROGRAMS[name]])
 
 
 def unrecognized(name, argument):
@@ -78,6 +91,11 @@ def unknown_format(name, format):
 def unknown_method(name, method):
     return ("%s：无效的方法 '%s'（可用 --method=two-stacks 或 --method=postfix）\n"
             "请尝试执行 '%s --help' 来获取更多信息。\n" % (name, method, name))
+
+
+def letters_refused(name):
+    return ("%s：高级计算器没有 --letters 选项：它的数本身可以含字母（如 2e3、inf）\n"
+            "请尝试执行 '%s --help' 来获取更多信息。\n" % (name, name))
 
 
 def run(name, args, locale=transcript.UTF8_LOCALE):
@@ -195,6 +213,30 @@ class Arguments(unittest.TestCase):
                     self.assertEqual(tsv, run(name, ["--method=" + method, "--steps=tsv"]))
                     self.assertTrue(tsv[0].startswith("步骤\t".encode()) or
                                     tsv[0].startswith("转换过程：\n步骤\t".encode()), tsv[0])
+
+    def test_letters_are_the_basic_calculators_alone(self):
+        # the advanced calculator's numbers have letters of their own; the
+        # refusal acts in its turn, as any wrong argument does
+        for args in [["--letters"], ["--steps", "--letters"], ["--letters", "--help"]]:
+            with self.subTest(args=args):
+                self.assertEqual(run("morvel-advanced", args),
+                                 (b"", letters_refused("morvel-advanced").encode(), 2))
+        self.assertEqual(run("morvel-advanced", ["--help", "--letters"])[2], 0)
+        self.assertEqual(run("morvel-advanced", ["--letters"], transcript.GBK_LOCALE),
+                         (b"", transcript.to_gbk(letters_refused("morvel-advanced")), 2))
+        # the basic calculator takes it anywhere among its options, and more
+        # than once (this input has no letter: it runs as without it); not
+        # after "--", and not misspelt
+        for name in ["morvel", "morvel-basic"]:
+            for args in [["--letters"], ["--letters", "--steps"], ["--steps", "--letters"],
+                         ["--letters", "--letters"], ["--letters", "--"]]:
+                with self.subTest(name=name, args=args):
+                    self.assertEqual(run(name, args),
+                                     run(name, [arg for arg in args if arg != "--letters"]))
+            self.assertEqual(run(name, ["--", "--letters"]),
+                             (b"", extra_operand(name, "--letters").encode(), 2))
+            self.assertEqual(run(name, ["--letter"]),
+                             (b"", unrecognized(name, "--letter").encode(), 2))
 
     def test_the_second_name_is_a_link_that_keeps_its_name(self):
         path = os.path.join(BUILD, "morvel-basic")

@@ -1,5 +1,6 @@
 """The basic calculator end to end: input, exact output bytes, exit status."""
 
+import subprocess
 import sys
 import unittest
 
@@ -11,6 +12,7 @@ DIVISION_BY_ZERO = "\n错误：除数不能为零"
 WRONG = "\n错误：符号输入错误"
 PARENTHESES = "\n错误：括号不匹配"
 INCOMPLETE = "\n错误：算术式不完整"
+CONVERTED = "\n含字母的算术式只转换为后缀式，不求值"
 
 # (input, printed postfix form, result, or the message in its place)
 CASES = [
@@ -85,7 +87,32 @@ CASES = [
 ]
 
 
+# With --letters a letter is an operand, printed as a digit is; an
+# expression with one is converted and not evaluated, which ends well.
+LETTER_CASES = [
+    (b"a+b*(c-d)-e/f#", "abcd-*+ef/-", CONVERTED),
+    (b"2*x+(Y-1)/3#", "2x*Y1-3/+", CONVERTED),
+    (b"a/0#", "a0/", CONVERTED),  # nothing is divided
+    (b"z#", "z", CONVERTED),
+    (b" a +\n b#", "ab+", CONVERTED),
+    (b"a+b", "ab+", CONVERTED),
+    (b"a#b+", "a", CONVERTED),
+    # a letter stands where an operand may, as a digit does
+    (b"ab#", "a", WRONG),
+    (b"a2#", "a", WRONG),
+    (b"2a#", "2", WRONG),
+    (b"(a)b#", "a", WRONG),
+    (b"a+#", "a", INCOMPLETE),
+    (b"(a+b#", "ab+", PARENTHESES),
+    (b"a+?#", "a", WRONG),
+    ("a+ｂ#".encode(), "a", WRONG),  # a full-width letter is no ASCII letter
+    (b"a+b=", "ab", WRONG),
+]
+
+
 def expected(postfix, result):
+    if result == CONVERTED:
+        return postfix + result, 0
     if isinstance(result, str):
         return postfix + result, 1
     return postfix + RESULT + str(result), 0
@@ -108,6 +135,38 @@ class BasicTranscripts(unittest.TestCase):
                     text, status = expected(postfix, result)
                     out = transcript.run(program, stdin, locale=transcript.GBK_LOCALE)
                     self.assertEqual(out, (transcript.to_gbk(text), status))
+
+    def test_letters_are_operands_with_the_option(self):
+        for program in PROGRAMS:
+            for stdin, postfix, result in LETTER_CASES:
+                with self.subTest(program=program, stdin=stdin):
+                    text, status = expected(postfix, result)
+                    self.assertEqual(transcript.run(program, stdin, args=["--letters"]),
+                                     (text.encode(), status))
+        # in GBK too
+        text, status = expected("abcd-*+ef/-", CONVERTED)
+        self.assertEqual(transcript.run(PROGRAMS[0], b"a+b*(c-d)-e/f#", args=["--letters"],
+                                        locale=transcript.GBK_LOCALE),
+                         (transcript.to_gbk(text), status))
+
+    def test_the_option_changes_nothing_without_letters(self):
+        # standard output and the status byte for byte; standard error too
+        # where nothing is malformed (the notes of a wraparound, a division
+        # by zero): the diagnostic of a fault names letters among what may
+        # stand there
+        for stdin, _, result in CASES:
+            if any(chr(c).isascii() and chr(c).isalpha() for c in stdin):
+                continue
+            with self.subTest(stdin=stdin):
+                plain = subprocess.run(transcript.WRAPPER + [PROGRAMS[0]], input=stdin,
+                                       capture_output=True, env=transcript.environment())
+                letters = subprocess.run(transcript.WRAPPER + [PROGRAMS[0], "--letters"],
+                                         input=stdin, capture_output=True,
+                                         env=transcript.environment())
+                self.assertEqual((letters.stdout, letters.returncode),
+                                 (plain.stdout, plain.returncode))
+                if result == DIVISION_BY_ZERO or not isinstance(result, str):
+                    self.assertEqual(letters.stderr, plain.stderr)
 
     def test_long_expression(self):
         # far past any fixed buffer: 1+1+...+1 with 100,000 operands

@@ -95,6 +95,38 @@ FAULTS = [
     (B, "1?#", expected("1", WRONG), (1, 2, "?"), "本计算器不认识“?”"),
 ]
 
+# The basic calculator tells of --letters where it refuses an ASCII letter,
+# and only there: (program, input, standard output and status, standard error)
+HINT = "加上 --letters，字母也可以作运算数：含字母的算术式只转换为后缀式，不求值。"
+UNKNOWN = "本计算器不认识“%s”：只能用数字 0 至 9、+ - * /、括号和结尾的 #。"
+LETTER_REFUSED = [
+    (B, "1+\n2a#", expected("12", WRONG), "第 2 行第 2 个字符“a”：" + UNKNOWN % "a" + HINT + "\n"),
+    (B, "Z#", expected("", WRONG), "第 1 行第 1 个字符“Z”：" + UNKNOWN % "Z" + HINT + "\n"),
+    (B, "2e3#", expected("2", WRONG), "第 1 行第 2 个字符“e”：" + UNKNOWN % "e" + HINT + "\n"),
+    (B, "1?#", expected("1", WRONG), "第 1 行第 2 个字符“?”：" + UNKNOWN % "?" + "\n"),
+    (B, "1+ａ#", expected("1", WRONG), "第 1 行第 3 个字符“ａ”：" + UNKNOWN % "ａ" + "\n"),
+    (A, "3+b=\n", advanced(" 3.000000" + A_WRONG),
+     "第 1 行第 3 个字符“b”：本计算器不认识“b”：只能用数、+ - * /、括号和结尾的 =。\n"),
+]
+
+# With --letters a letter is an operand, and the sentences say so:
+# (input, standard output and status, standard error)
+WITH_LETTERS = [
+    ("ab#", expected("a", WRONG),
+     "第 1 行第 2 个字符“b”：“b”前面缺少运算符：两个运算数之间要有 + - * / 之一。\n"),
+    ("a2#", expected("a", WRONG),
+     "第 1 行第 2 个字符“2”：“2”前面缺少运算符：两个运算数之间要有 + - * / 之一。\n"),
+    ("a+#", expected("a", INCOMPLETE),
+     "第 1 行第 3 个字符“#”：“#”前面缺少运算数：这里应是一位数字（0 至 9）、一个字母或 (。\n"),
+    ("a*/b#", expected("a", WRONG),
+     "第 1 行第 3 个字符“/”：运算符“/”前面缺少运算数：这里应是一位数字（0 至 9）、一个字母或 (。\n"),
+    ("a+?#", expected("a", WRONG),
+     "第 1 行第 3 个字符“?”：本计算器不认识“?”：只能用数字 0 至 9、字母、+ - * /、括号和结尾的 #。\n"),
+    ("12#", expected("1", WRONG),
+     "第 1 行第 2 个字符“2”：运算数只能是一位数字（0 至 9），两个数字之间要有运算符。\n"),
+    ("a+b*c#", ("abc*+\n含字母的算术式只转换为后缀式，不求值", 0), ""),
+]
+
 # (calculator, input, standard output and status, the notes on standard error)
 NOTES = [
     (A, "1/0=\n", advanced(result(" 1.000000 0.000000 /", "inf")),
@@ -157,6 +189,26 @@ class OnAPipe(unittest.TestCase):
                     self.assertTrue(err.endswith("\n") and err.count("\n") == 1, err)
                     self.assertTrue(err.startswith(where_in_words(place, place[2])), err)
                     self.assertIn(why, err)
+
+    def test_a_letter_refused_is_told_of_the_option(self):
+        for calculator, stdin, (out, status), err in LETTER_REFUSED:
+            for locale, encoding in LOCALES:
+                with self.subTest(stdin=stdin, locale=locale):
+                    done = subprocess.run(transcript.WRAPPER + [program(calculator)],
+                                          input=stdin.encode(encoding), capture_output=True,
+                                          env=transcript.environment(locale), timeout=60)
+                    self.assertEqual((done.stdout, done.returncode, done.stderr),
+                                     (out.encode(encoding), status, err.encode(encoding)))
+
+    def test_with_letters_the_sentences_name_them(self):
+        for stdin, (out, status), err in WITH_LETTERS:
+            for locale, encoding in LOCALES:
+                with self.subTest(stdin=stdin, locale=locale):
+                    done = subprocess.run(transcript.WRAPPER + [BASIC, "--letters"],
+                                          input=stdin.encode(encoding), capture_output=True,
+                                          env=transcript.environment(locale), timeout=60)
+                    self.assertEqual((done.stdout, done.returncode, done.stderr),
+                                     (out.encode(encoding), status, err.encode(encoding)))
 
     def test_notes_tell_the_surprising_values(self):
         for calculator, stdin, (out, status), notes in NOTES:

@@ -189,7 +189,8 @@ TEST(Events, MemoryThatRunsOutPassesThroughAndLeavesNothingBehind)
         run_end (*calculate)(reader *, trace *);
     };
     const run_case cases[] = {
-        {"2*(3-1)/(1+1)-(4+5)*6#", basic_calculate<trace>},
+        {"2*(3-1)/(1+1)-(4+5)*6#", [](reader *in, trace *t) { return basic_calculate(in, t); }},
+        {"a*(b-1)/(1+c)#", [](reader *in, trace *t) { return basic_calculate<true>(in, t); }},
         {"6+(4-2)*3+9/3=\n1.5*(2-1e1)/((7))=\n1+)=\n2*(3", advanced_calculate<trace>},
     };
     for (const run_case &c : cases) {

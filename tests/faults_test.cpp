@@ -14,6 +14,7 @@ constexpr auto advanced = calculator_kind::advanced;
 constexpr auto operand = fault_want::operand;
 constexpr auto after_number = fault_want::operator_after_number;
 constexpr auto after_close = fault_want::operator_after_close;
+constexpr auto after_letter = fault_want::operator_after_letter;
 
 struct classified {
     calculator_kind calculator;
@@ -22,6 +23,7 @@ struct classified {
     const char *symbol;  // UTF-8
     fault_kind kind;
     char half_width;
+    bool letters = false;  // the basic calculator with --letters
 };
 
 const classified cases[] = {
@@ -52,6 +54,19 @@ const classified cases[] = {
     {basic, expression_end::incomplete, operand, "", fault_kind::end_of_input, 0},
     {advanced, expression_end::wrong_symbol, after_number, "x", fault_kind::unknown_symbol, 0},
     {basic, expression_end::wrong_symbol, operand, "中", fault_kind::unknown_symbol, 0},
+    // an ASCII letter, which the basic calculator takes with --letters
+    {basic, expression_end::wrong_symbol, operand, "a", fault_kind::letter, 0},
+    {basic, expression_end::wrong_symbol, after_number, "Z", fault_kind::letter, 0},
+    {basic, expression_end::wrong_symbol, operand, "ａ", fault_kind::unknown_symbol, 0},
+    {advanced, expression_end::wrong_symbol, operand, "a", fault_kind::unknown_symbol, 0},
+    // with --letters a letter is an operand: where an operator must come
+    // one is missing, and a digit after a letter is no second digit
+    {basic, expression_end::wrong_symbol, after_letter, "b", fault_kind::missing_operator, 0, true},
+    {basic, expression_end::wrong_symbol, after_number, "b", fault_kind::missing_operator, 0, true},
+    {basic, expression_end::wrong_symbol, after_close, "b", fault_kind::missing_operator, 0, true},
+    {basic, expression_end::wrong_symbol, after_letter, "2", fault_kind::missing_operator, 0, true},
+    {basic, expression_end::wrong_symbol, after_number, "2", fault_kind::second_digit, 0, true},
+    {basic, expression_end::wrong_symbol, operand, "?", fault_kind::unknown_symbol, 0, true},
 };
 
 TEST(Faults, EachIsToldByWhatWasWantedAndTheCharacterInEitherEncoding)
@@ -60,13 +75,14 @@ TEST(Faults, EachIsToldByWhatWasWantedAndTheCharacterInEitherEncoding)
     texts_load(&utf8, text_encoding::utf8);
     texts_load(&gbk, text_encoding::gbk);
     for (const classified &c : cases) {
-        fault_found fault{c.how, 0, c.want, false, false};
+        fault_found fault{c.how, 0, c.want, false, false, c.letters};
         for (const text_set *texts : {&utf8, &gbk}) {
             std::string symbol = encode_text(c.symbol, texts->encoding);
             SCOPED_TRACE(c.symbol);
             fault_case got = fault_classify(c.calculator, fault, symbol, texts->encoding);
             EXPECT_EQ(got.kind, c.kind);
             EXPECT_EQ(got.half_width, c.half_width);
+            EXPECT_EQ(got.letters, c.letters);
             EXPECT_FALSE(fault_why(c.calculator, got, symbol, texts).empty());
         }
     }
@@ -82,6 +98,14 @@ TEST(Faults, TheSentenceNamesTheFix)
               "本计算器的算术式以 = 结尾，请把“#”换成 =。");
     EXPECT_EQ(fault_why(basic, {fault_kind::unknown_symbol, 0}, "\x01", &texts),
               "本计算器不认识“\\x01”：只能用数字 0 至 9、+ - * /、括号和结尾的 #。");
+    // a letter refused is unknown as any other symbol (the console adds
+    // that --letters takes it); with --letters the sentences name letters
+    EXPECT_EQ(fault_why(basic, {fault_kind::letter, 0}, "a", &texts),
+              "本计算器不认识“a”：只能用数字 0 至 9、+ - * /、括号和结尾的 #。");
+    EXPECT_EQ(fault_why(basic, {fault_kind::unknown_symbol, 0, true}, "?", &texts),
+              "本计算器不认识“?”：只能用数字 0 至 9、字母、+ - * /、括号和结尾的 #。");
+    EXPECT_EQ(fault_why(basic, {fault_kind::missing_operand, 0, true}, "#", &texts),
+              "“#”前面缺少运算数：这里应是一位数字（0 至 9）、一个字母或 (。");
     fault_case bad = fault_classify(advanced, {expression_end::wrong_symbol, 0, operand, false, true},
                                     "1e+", text_encoding::utf8);
     EXPECT_EQ(fault_why(advanced, bad, "1e+", &texts),

@@ -226,6 +226,32 @@ SECOND_EVALUATION = lines(
     "10    6                            返回结果 6",
     "      结果为：6")
 
+# The homework's conversion of letters (--letters): the postfix form as
+# the digits' is, the conversion table alone, and no evaluation.
+LETTERS_START = "abcd-*+ef/-\n含字母的算术式只转换为后缀式，不求值"
+LETTERS_CONVERSION = lines(
+    "步骤  运算符栈   后缀式                 输入字符        主要操作",
+    "1     #                                 a+b*(c-d)-e/f#  a 输出到后缀式",
+    "2     #          a                      +b*(c-d)-e/f#   + 入运算符栈",
+    "3     # +        a                      b*(c-d)-e/f#    b 输出到后缀式",
+    "4     # +        a b                    *(c-d)-e/f#     * 入运算符栈",
+    "5     # + *      a b                    (c-d)-e/f#      ( 入运算符栈",
+    "6     # + * (    a b                    c-d)-e/f#       c 输出到后缀式",
+    "7     # + * (    a b c                  -d)-e/f#        - 入运算符栈",
+    "8     # + * ( -  a b c                  d)-e/f#         d 输出到后缀式",
+    "9     # + * ( -  a b c d                )-e/f#          - 出栈，输出到后缀式",
+    "10    # + * (    a b c d -              )-e/f#          ( 出栈，消去一对括号",
+    "11    # + *      a b c d -              -e/f#           * 出栈，输出到后缀式",
+    "12    # +        a b c d - *            -e/f#           + 出栈，输出到后缀式",
+    "13    #          a b c d - * +          -e/f#           - 入运算符栈",
+    "14    # -        a b c d - * +          e/f#            e 输出到后缀式",
+    "15    # -        a b c d - * + e        /f#             / 入运算符栈",
+    "16    # - /      a b c d - * + e        f#              f 输出到后缀式",
+    "17    # - /      a b c d - * + e f      #               / 出栈，输出到后缀式",
+    "18    # -        a b c d - * + e f /    #               - 出栈，输出到后缀式",
+    "19    #          a b c d - * + e f / -  #               # 遇栈底 #，转换完成")
+LETTERS_ENDING = "含字母，只转换，不求值"
+
 # The textbook's own example (its '#' is the advanced calculator's '='),
 # in both calculators: the stacks and what is still to be read.
 TEXTBOOK_ONE_PASS = [
@@ -745,6 +771,46 @@ class Steps(unittest.TestCase):
                                  (advanced_out.encode(), 0))
                 self.assertEqual(run(BASIC, b"2+3*(4-1)/2#", steps="--steps=" + steps),
                                  (basic_out.encode(), 0))
+
+    def test_letters_in_each_format(self):
+        """a+b*(c-d)-e/f with --letters: text byte for byte; tsv as a
+        spreadsheet reads it, and Markdown as cmark-gfm renders it, hold
+        the text's cells; only the conversion's table."""
+        def run_letters(stdin, steps):
+            done = subprocess.run(transcript.WRAPPER + [BASIC, steps, "--letters"], input=stdin,
+                                  capture_output=True, env=transcript.environment(), timeout=120)
+            return done.stdout.decode(), done.stderr.decode(), done.returncode
+
+        stdin = b"a+b*(c-d)-e/f#"
+        cells = cells_of(LETTERS_CONVERSION)
+        self.assertEqual(run_letters(stdin, "--steps"),
+                         (LETTERS_START + "\n\n转换过程：\n" + LETTERS_CONVERSION + "      " +
+                          LETTERS_ENDING + "\n", "", 0))
+        out, err, status = run_letters(stdin, "--steps=tsv")
+        self.assertEqual((err, status), (LETTERS_START, 0))
+        rows = list(csv.reader(io.StringIO(out), delimiter="\t"))
+        self.assertEqual(rows, [["转换过程："]] + [list(row) for row in cells] + [[]])
+        out, err, status = run_letters(stdin, "--steps=markdown")
+        self.assertEqual((err, status), ("", 0))
+        blocks = markdown_blocks(out)
+        self.assertEqual(blocks, [("pre", LETTERS_START + "\n"), ("h3", "转换过程："),
+                                  ("table", [list(row) for row in cells]),
+                                  ("p", LETTERS_ENDING)])
+        # a fault says what may stand there: a letter too
+        self.assertEqual(run_letters(b"a+#", "--steps")[0],
+                         "a\n错误：算术式不完整\n\n" + CONVERSION + lines(
+            "1     #                 a+#       a 输出到后缀式",
+            "2     #         a       +#        + 入运算符栈",
+            "3     # +       a       #         第 3 个字符",
+            "                                  #：“#”前面缺少运算数：这里应是一位数字（0 至",
+            "                                  9）、一个字母或 (。",
+            "      算术式不完整"))
+        # digits alone have both tables as ever, in every format
+        for steps in ["--steps", "--steps=tsv", "--steps=markdown"]:
+            with self.subTest(steps=steps):
+                out, err, status = run_both(BASIC, b"6+(4-2)*3+9/3#", steps)
+                self.assertEqual(run_letters(b"6+(4-2)*3+9/3#", steps),
+                                 (out.decode(), err.decode(), status))
 
     def test_end_of_input_inside_an_expression(self):
         want = adv.unfinished(" 1.000000 2.000000") + "\n" + ADVANCED_HEAD + lines(

@@ -43,9 +43,9 @@ void run_replayed(reader *in, step_recorder *steps, step_pass method)
 }
 
 // The records of a run of either calculator on `input`, by its own method
-// or by `method`.
+// or by `method`; the basic one with letters as operands where `letters`.
 std::vector<step_record> record(bool basic, std::string_view input,
-                                std::optional<step_pass> method = {})
+                                std::optional<step_pass> method = {}, bool letters = false)
 {
     std::vector<step_record> records;
     auto in = std::make_unique<reader>();
@@ -59,6 +59,8 @@ std::vector<step_record> record(bool basic, std::string_view input,
         run_replayed<int32_t>(in.get(), &steps, *method);
     else if (method.value_or(own) != own)
         run_replayed<double>(in.get(), &steps, *method);
+    else if (basic && letters)
+        basic_calculate<true>(in.get(), &steps);
     else if (basic)
         basic_calculate(in.get(), &steps);
     else
@@ -281,6 +283,37 @@ TEST(Steps, BothMethodsEndAlike)
             }
         }
     }
+}
+
+// An expression with letters has its conversion alone, its letters entries
+// of the postfix form as data, which the page's data shows as the tables
+// do; its ending says it is not evaluated.
+TEST(Steps, LettersAreEntriesOfTheConversionAlone)
+{
+    std::vector<step_record> records = record(true, "a+2*(c-D)#", {}, true);
+    ASSERT_EQ(records.size(), 1u);
+    const step_record &r = records[0];
+    EXPECT_EQ(r.pass, step_pass::conversion);
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.end, expression_end::converted);
+    ASSERT_EQ(r.postfix.size(), 7u);
+    EXPECT_EQ(r.postfix[0].letter, 'a');
+    EXPECT_EQ(r.postfix[1].letter, 0);
+    EXPECT_EQ(r.postfix[1].value, 2);
+    EXPECT_EQ(r.postfix[3].letter, 'D');
+    EXPECT_EQ(r.postfix[4].op, '-');
+    EXPECT_EQ(rows_of(r).back(), (cells{"13", "#", "a 2 c D - * +", "#", "# 遇栈底 #，转换完成"}));
+    text_set texts;
+    texts_load(&texts, text_encoding::utf8);
+    texts_load_steps(&texts);
+    EXPECT_EQ(step_ending(&r, &texts), "含字母，只转换，不求值");
+    std::string page = step_page_data(&r, &texts);
+    EXPECT_NE(page.find("\"postfix\":[\"a\",\"2\",\"c\",\"D\",\"-\",\"*\",\"+\"]"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("\"ending\":\"含字母，只转换，不求值\""), std::string::npos) << page;
+    // digits alone are evaluated as ever
+    EXPECT_EQ(record(true, "1+2#", {}, true).size(), 2u);
 }
 
 // A fault is the last row: where, in characters of the expression, and

@@ -70,10 +70,9 @@ bool known_here(calculator_kind calculator, char c)
            c == end_mark(calculator) || (calculator == calculator_kind::advanced && c == '.');
 }
 
-}  // namespace
-
-fault_case fault_classify(calculator_kind calculator, const fault_found &fault,
-                          std::string_view symbol, text_encoding encoding)
+// The kind of the fault, for fault_classify.
+fault_case classify(calculator_kind calculator, const fault_found &fault,
+                    std::string_view symbol, text_encoding encoding)
 {
     if (fault.how == expression_end::unclosed_open)
         return {fault_kind::unclosed_open, 0};
@@ -101,13 +100,25 @@ fault_case fault_classify(calculator_kind calculator, const fault_found &fault,
             return {fault_kind::operator_for_operand, 0};
         if (c == ')' || c == end_mark(calculator))
             return {fault_kind::missing_operand, 0};
-    } else if (is_digit(c) || c == '(' || c == '.') {
+    } else if (is_digit(c) || c == '(' || c == '.' || (fault.letters && is_operand_letter(c))) {
         if (calculator == calculator_kind::basic && is_digit(c) &&
             fault.want == fault_want::operator_after_number)
             return {fault_kind::second_digit, 0};
         return {fault_kind::missing_operator, 0};
     }
+    if (calculator == calculator_kind::basic && !fault.letters && is_operand_letter(c))
+        return {fault_kind::letter, 0};
     return {fault_kind::unknown_symbol, 0};
+}
+
+}  // namespace
+
+fault_case fault_classify(calculator_kind calculator, const fault_found &fault,
+                          std::string_view symbol, text_encoding encoding)
+{
+    fault_case fault_at = classify(calculator, fault, symbol, encoding);
+    fault_at.letters = fault.letters;
+    return fault_at;
 }
 
 std::string fault_symbol_shown(std::string_view symbol, text_encoding encoding)
@@ -135,8 +146,9 @@ std::string fault_why(calculator_kind calculator, fault_case fault, std::string_
 {
     std::string mark(1, end_mark(calculator));
     const std::string &operand =
-        text_get(texts, calculator == calculator_kind::basic ? text_basic_operand
-                                                             : text_advanced_operand);
+        text_get(texts, calculator == calculator_kind::advanced ? text_advanced_operand
+                        : fault.letters                         ? text_letters_operand
+                                                                : text_basic_operand);
     std::string shown = fault_symbol_shown(symbol, texts->encoding);
     auto fill = [texts](text_id id, std::initializer_list<std::string_view> values) {
         return text_fill(text_get(texts, id), values);
@@ -159,8 +171,10 @@ std::string fault_why(calculator_kind calculator, fault_case fault, std::string_
     case fault_kind::unclosed_open: return fill(text_why_unclosed_open, {});
     case fault_kind::end_of_input: return fill(text_why_end_of_input, {mark});
     case fault_kind::unknown_symbol:
-        return fill(calculator == calculator_kind::basic ? text_why_unknown_basic
-                                                         : text_why_unknown_advanced,
+    case fault_kind::letter:
+        return fill(calculator == calculator_kind::advanced ? text_why_unknown_advanced
+                    : fault.letters                         ? text_why_unknown_letters
+                                                            : text_why_unknown_basic,
                     {shown});
     }
     return {};

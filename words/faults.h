@@ -31,12 +31,15 @@ enum class fault_kind {
     unmatched_close,       // a ')' without its '('
     unclosed_open,         // a '(' left open at the end (the fault's place is the '(')
     end_of_input,          // the input ended inside the expression
-    unknown_symbol,        // a letter or any other symbol
+    unknown_symbol,        // any other symbol, a letter in the advanced calculator
+    letter,                // the basic calculator without --letters: a letter
+                           // (is_operand_letter), unknown as any other symbol
 };
 
 struct fault_case {
     fault_kind kind;
     char half_width;  // for a look-alike of the calculator's own: the character to type
+    bool letters = false;  // a letter was an operand there (--letters)
 };
 
 // `symbol` is what the calculator read at the fault's place, in `encoding`:

@@ -16,6 +16,7 @@ enum text_id {
     text_basic_wrong_symbol,
     text_basic_parentheses,
     text_basic_incomplete,
+    text_basic_converted,   // an expression with letters
     text_basic_hint,        // on standard error, at a terminal
     text_banner,
     text_prompt,
@@ -39,6 +40,8 @@ enum text_id {
     text_extra_operand,        // "%s": the program's name, the argument after "--", the name
     text_steps_format_apart,   // "%s": the program's name, the format, the format, the name
     text_unknown_method,       // "%s": the program's name, the method, the name
+    text_letters_for_advanced, // "%s": the program's name, the name
+    text_letters_with_two_stacks, // "%s": the program's name, the name
     text_steps_conversion,   // the titles and headings of the tables of steps
     text_steps_evaluation,
     text_steps_step,
@@ -99,6 +102,7 @@ enum text_id {
     text_steps_incomplete,
     text_steps_division_by_zero,
     text_steps_end_of_input,
+    text_steps_converted,
     text_steps_left_out,     // then how many rows were left out
     text_steps_left_out_steps,  // "%s": the first and the last step left out
     text_steps_ellipsis,
@@ -120,8 +124,11 @@ enum text_id {
     text_why_end_of_input,     // the end mark
     text_why_unknown_basic,    // the symbol
     text_why_unknown_advanced, // the symbol
+    text_why_unknown_letters,  // the symbol: the basic calculator with --letters
     text_basic_operand,        // what an operand is, in each calculator
     text_advanced_operand,
+    text_letters_operand,      // so in the basic calculator with --letters
+    text_letters_option,       // after why a letter is refused, where --letters would take it
     // Where, on a pipe or in a file: the line and the column in characters.
     text_where_symbol,         // the line, the column, the symbol
     text_where_end,            // the line, the column
@@ -153,8 +160,9 @@ inline end_texts end_texts_of(expression_end how)
         {text_basic_parentheses, text_unmatched_close, text_steps_parentheses},
         {text_basic_incomplete, text_incomplete, text_steps_incomplete},
         {text_count, text_count, text_count},
+        {text_basic_converted, text_count, text_steps_converted},
     };
-    static_assert(std::size(table) == static_cast<size_t>(expression_end::dropped) + 1);
+    static_assert(std::size(table) == static_cast<size_t>(expression_end::converted) + 1);
     return table[static_cast<int>(how)];
 }
 

@@ -58,8 +58,8 @@ inline std::string stderr_capture_end(stderr_capture capture)
 // With `tables` not null, the tables of steps are written as the console
 // writes them, in its format and width, into the same output.
 inline int fuzz_run_once(calculator_run *run, const uint8_t *data, size_t size,
-                         steps_wanted *tables, std::string *output, std::string *errors,
-                         text_encoding encoding = text_encoding::utf8)
+                         steps_wanted *tables, const run_options *options, std::string *output,
+                         std::string *errors, text_encoding encoding = text_encoding::utf8)
 {
     auto in = std::make_unique<reader>();
     auto out = std::make_unique<writer>();
@@ -74,7 +74,7 @@ inline int fuzz_run_once(calculator_run *run, const uint8_t *data, size_t size,
     if (tables != nullptr)
         tables->out = out.get();
     stderr_capture capture = stderr_capture_start();
-    int status = run(in.get(), out.get(), &session, &texts, tables);
+    int status = run(in.get(), out.get(), &session, &texts, tables, options);
     writer_flush(out.get());
     *errors = stderr_capture_end(capture);
     return status;
@@ -118,7 +118,8 @@ inline bool postfix_holds(const std::vector<std::string_view> &tokens, bool fini
 
 // The basic calculator prints its postfix form, one character a symbol,
 // and then the result or a message on a line of its own; the form is
-// whole when a result or a division by zero follows.
+// whole when a result, a division by zero or the line of an expression
+// with letters follows.
 inline bool basic_postfix_holds(std::string_view output)
 {
     std::string_view postfix = output.substr(0, output.find('\n'));
@@ -126,7 +127,8 @@ inline bool basic_postfix_holds(std::string_view output)
     for (size_t i = 0; i < postfix.size(); i++)
         tokens.push_back(postfix.substr(i, 1));
     bool finished = output.find("\n结果为：") != std::string_view::npos ||
-                    output.find("\n错误：除数不能为零") != std::string_view::npos;
+                    output.find("\n错误：除数不能为零") != std::string_view::npos ||
+                    output.find("\n含字母的算术式只转换为后缀式") != std::string_view::npos;
     return postfix_holds(tokens, finished);
 }
 
@@ -160,8 +162,9 @@ inline int fuzz_narrow_terminal()
 }
 
 // Once as it is and once with the tables of steps, which change nothing
-// but the output; the input's size picks how the tables are written. Once
-// more with the tables in GBK. `holds` checks the postfix form in the
+// but the output; the input's size picks how the tables are written, and
+// whether letters are operands (the advanced calculator takes no options).
+// Once more with the tables in GBK. `holds` checks the postfix form in the
 // output; every byte written, on either stream, is part of a character.
 inline void fuzz_run(calculator_run *run, const uint8_t *data, size_t size,
                      bool (*holds)(std::string_view output))
@@ -172,21 +175,23 @@ inline void fuzz_run(calculator_run *run, const uint8_t *data, size_t size,
                            {step_format::tsv, nullptr, nullptr},
                            {step_format::markdown, nullptr, nullptr}};
     steps_wanted *steps = &ways[size % 4];
-    int status = fuzz_run_once(run, data, size, nullptr, &output, &errors);
+    const run_options options{size / 4 % 2 == 1};
+    int status = fuzz_run_once(run, data, size, nullptr, &options, &output, &errors);
     // Every run ends with a line feed or a result the program stands by.
     if (output.empty() || (status != 0 && status != 1))
         std::abort();
     // No operator is ever applied to fewer than two operands.
     if (!holds(output))
         std::abort();
-    if (fuzz_run_once(run, data, size, steps, &with_steps, &steps_errors) != status ||
+    if (fuzz_run_once(run, data, size, steps, &options, &with_steps, &steps_errors) != status ||
         with_steps.size() < output.size())
         std::abort();
     for (const std::string *written : {&output, &errors, &with_steps, &steps_errors})
         if (!fuzz_all_characters(*written, text_encoding::utf8))
             std::abort();
     std::string gbk, gbk_errors;
-    if (fuzz_run_once(run, data, size, steps, &gbk, &gbk_errors, text_encoding::gbk) != status ||
+    if (fuzz_run_once(run, data, size, steps, &options, &gbk, &gbk_errors, text_encoding::gbk) !=
+            status ||
         !fuzz_all_characters(gbk, text_encoding::gbk) ||
         !fuzz_all_characters(gbk_errors, text_encoding::gbk))
         std::abort();
