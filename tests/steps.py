@@ -231,6 +231,7 @@ SECOND_EVALUATION = lines(
 LETTERS_START = "abcd-*+ef/-\n含字母的算术式只转换为后缀式，不求值"
 LETTERS_CONVERSION = lines(
     "步骤  运算符栈   后缀式                 输入字符        主要操作",
+    "      OPTR",
     "1     #                                 a+b*(c-d)-e/f#  a 输出到后缀式",
     "2     #          a                      +b*(c-d)-e/f#   + 入运算符栈",
     "3     # +        a                      b*(c-d)-e/f#    b 输出到后缀式",
