@@ -195,18 +195,25 @@ def console_tables(output):
     for at, line in enumerate(lines):
         if not line.startswith("步骤"):
             continue
-        starts = [width(line[:m.start()]) for m in re.finditer(r"\S+", line)]
+        # a heading of two words may go on in a line under it
+        starts = [width(line[:m.start()]) for m in re.finditer(r"\S+(?: \S+)*", line)]
         title = lines[at - 1] if at > 0 else ""
+        bounds = starts + [10**6]
+        headings = [[cut(line, a, b).strip()] for a, b in zip(bounds, bounds[1:])]
         body = []
         for row in lines[at + 1:]:
             if row.strip() == "":
                 break
+            if not body and cut(row, 0, starts[1]).strip() == "":
+                for parts, cell in zip(headings, (cut(row, a, b).strip()
+                                                  for a, b in zip(bounds, bounds[1:]))):
+                    parts += [cell] if cell else []
+                continue
             body.append(row)
         notes = []
         while body and width(body[-1]) - width(body[-1].lstrip()) == starts[1] and \
                 "  " not in body[-1].strip():
             notes.insert(0, body.pop().strip())
-        bounds = starts + [10**6]
         rows = []
         for row in body:
             cells = [cut(row, a, b).strip() for a, b in zip(bounds, bounds[1:])]
@@ -215,7 +222,7 @@ def console_tables(output):
             else:
                 for parts, cell in zip(rows[-1], cells):
                     parts += [cell] if cell else []
-        tables.append([title, line.split(), rows, notes])
+        tables.append([title, [" ".join(parts) for parts in headings], rows, notes])
     return tables
 
 
@@ -603,7 +610,7 @@ class WebPage(unittest.TestCase):
                 shown = self.view()
                 self.assertEqual(self.marked_row(), row)
                 stacks = [[heading, row[c].split()] for c, heading in enumerate(table[1])
-                          if heading in ("运算符栈", "运算数栈")]
+                          if heading in ("运算符栈 OPTR", "运算数栈 OPND")]
                 self.assertEqual(shown["count"], count(table, row))
                 self.assertEqual(shown["title"] or "", table[0])
                 self.assertEqual(shown["stacks"], stacks)
