@@ -72,10 +72,12 @@ def program_output(program, args, stdin=None):
 
 
 def usage_options(program):
-    """The options in the usage line and in the option lines of --help."""
+    """The options in the usage lines (up to the first empty line) and in
+    the option lines of --help."""
     lines = program_output(program, ["--help"]).splitlines()
-    listed = [line for line in lines[1:] if line.lstrip().startswith("-")]
-    return options_in(lines[0]), options_in("\n".join(listed))
+    usage = lines[:lines.index("")] if "" in lines else lines[:1]
+    listed = [line for line in lines[len(usage):] if line.lstrip().startswith("-")]
+    return options_in("\n".join(usage)), options_in("\n".join(listed))
 
 
 def leaves_at_once(program, args):
