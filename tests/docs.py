@@ -26,6 +26,7 @@ MANUAL_DIRS = ["man", "man/zh_CN"]
 SYNOPSIS = {"SYNOPSIS", "概要"}
 DIAGNOSTICS = {"DIAGNOSTICS", "诊断"}
 OPTIONS = {"OPTIONS", "选项"}
+EXAMPLES = {"EXAMPLES", "示例", "例子", "范例"}
 
 # "$ morvel --help" or "$ ./build/morvel-advanced -V": a command and its
 # arguments, with nothing a shell would read otherwise.
@@ -176,7 +177,9 @@ def example_blocks(lines):
         elif block is not None and not line.startswith(".el "):
             # A text the UTF-8 device shows as the program writes it.
             line = line.removeprefix(".ie '\\*[.T]'utf8' ")
-            block.append(line.replace("\\(aq", "'").replace("\\-", "-").replace("\\e", "\\"))
+            # (A tab is shown as a mark, which stands for it here.)
+            block.append(line.replace("\\(aq", "'").replace("\\-", "-").replace("\\&", "")
+                         .replace("\\*[tab]", "\t").replace("\\e", "\\"))
     return blocks
 
 
@@ -280,6 +283,17 @@ class ManualPages(unittest.TestCase):
                                   "name %s%s" % (path, options_title, sorted(listed), program,
                                                  sorted(in_list), mismatch(listed, in_list)))
 
+    def check_examples(self, path, title, blocks):
+        """Each block's command prints what the block quotes under it."""
+        for block in blocks:
+            command, quoted = block[0].removeprefix("$ "), block[1:]
+            printed = shell_output(command).rstrip("\n").split("\n")
+            # a page may show a tab as the mark that stands for it
+            if quoted != printed and quoted != [line.replace("\t", "→") for line in printed]:
+                self.fail("\n%s: %s quotes `%s` otherwise than the program prints "
+                          "it (- the quote, + the program):\n%s"
+                          % (path, title, command, differences(quoted, printed)))
+
     def test_each_page_shows_what_goes_to_standard_error_as_the_program_says_it(self):
         for path, _, sections in each_manual_page():
             title = next(iter(DIAGNOSTICS & set(sections)), None)
@@ -289,13 +303,20 @@ class ManualPages(unittest.TestCase):
                 blocks = example_blocks(sections[title])
                 if not blocks:
                     self.fail("\n%s: %s shows no example" % (path, title))
-                for block in blocks:
-                    command, quoted = block[0].removeprefix("$ "), block[1:]
-                    printed = shell_output(command).rstrip("\n").split("\n")
-                    if quoted != printed:
-                        self.fail("\n%s: %s quotes `%s` otherwise than the program prints "
-                                  "it (- the quote, + the program):\n%s"
-                                  % (path, title, command, differences(quoted, printed)))
+                self.check_examples(path, title, blocks)
+
+    def test_each_pages_examples_are_what_the_programs_print(self):
+        # but those that leave a part out
+        for path, _, sections in each_manual_page():
+            title = next(iter(EXAMPLES & set(sections)), None)
+            with self.subTest(page=path):
+                if title is None:
+                    self.fail("\n%s: no section %s" % (path, EXAMPLES))
+                blocks = [block for block in example_blocks(sections[title])
+                          if block and block[0].startswith("$ ")
+                          and not any(line.strip() in ("...", "…") for line in block)]
+                self.assertTrue(blocks, "\n%s: %s shows no example whole" % (path, title))
+                self.check_examples(path, title, blocks)
 
 
 def render(path, locale):
