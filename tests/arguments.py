@@ -237,6 +237,15 @@ class Arguments(unittest.TestCase):
                              (b"", extra_operand(name, "--letters").encode(), 2))
             self.assertEqual(run(name, ["--letter"]),
                              (b"", unrecognized(name, "--letter").encode(), 2))
+            # letters have no values for the one pass to carry out, in either order
+            for args in [["--letters", "--method=two-stacks"], ["--method=two-stacks", "--letters"]]:
+                with self.subTest(name=name, args=args):
+                    self.assertEqual(run(name, args), (b"", (
+                        "%s：--letters 不能与 --method=two-stacks 一起使用：字母没有值，"
+                        "两个栈边读边算时无法运算\n请尝试执行 '%s --help' 来获取更多信息。\n"
+                        % (name, name)).encode(), 2))
+            self.assertEqual(run(name, ["--letters", "--method=postfix"]),
+                             run(name, ["--method=postfix"]))
 
     def test_the_second_name_is_a_link_that_keeps_its_name(self):
         path = os.path.join(BUILD, "morvel-basic")
