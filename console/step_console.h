@@ -63,23 +63,41 @@ inline step_pass console_steps_method(const steps_wanted *wanted, step_pass own)
     }
 }
 
-// A calculator's run at the console with its listeners: its `echo`, the
-// diagnostics on standard error, and the record of the steps when they are
-// `wanted`, by the calculator's own method or replayed by the other one.
-// `calculate(listener)` runs the calculator with a listener of any type;
-// `Number` is its arithmetic's type. Returns the exit status.
-template <typename Number, typename Echo, typename Calculate>
+// The diagnostics of a calculator's run at the console, on standard error.
+inline void console_notes_start(diagnostics *notes, console_steps_kind kind, reader *in,
+                                writer *out, console_session *session, const text_set *texts)
+{
+    diagnostics_start(notes, kind.calculator, in, out, diagnostics_to_stderr(out), texts,
+                      session_at_terminal(session) && platform_is_terminal(2));
+    notes->letters_option = kind.letters_option;
+}
+
+// A calculator's run at the console with its listeners: its `echo` and the
+// diagnostics on standard error. `calculate(listener)` runs the calculator
+// with a listener of any type. Returns the exit status.
+template <typename Echo, typename Calculate>
 int console_run(Echo *echo, Calculate calculate, console_steps_kind kind, reader *in,
-                writer *out, console_session *session, const text_set *texts,
-                const steps_wanted *wanted)
+                writer *out, console_session *session, const text_set *texts)
 {
     diagnostics notes;
-    diagnostics_start(&notes, kind.calculator, in, out, diagnostics_to_stderr(out), texts,
-                      session_at_terminal(session) && platform_is_terminal(2));
-    notes.letters_option = kind.letters_option;
+    console_notes_start(&notes, kind, in, out, session, texts);
     listener_pair<Echo, diagnostics> echo_and_notes{echo, &notes};
-    if (wanted == nullptr)
-        return run_status(out, texts, calculate(&echo_and_notes));
+    return run_status(out, texts, calculate(&echo_and_notes));
+}
+
+// The same run with the record of the steps `wanted`, by the calculator's
+// own method or replayed by the other one; `Number` is its arithmetic's
+// type. A front compiles this in a translation unit apart from the run
+// without steps: the calculator made for each listener here would leave
+// the compiler less room to inline the one that a run without steps needs.
+template <typename Number, typename Echo, typename Calculate>
+int console_run_steps(Echo *echo, Calculate calculate, console_steps_kind kind, reader *in,
+                      writer *out, console_session *session, const text_set *texts,
+                      const steps_wanted *wanted)
+{
+    diagnostics notes;
+    console_notes_start(&notes, kind, in, out, session, texts);
+    listener_pair<Echo, diagnostics> echo_and_notes{echo, &notes};
     console_steps tables;
     console_steps_start(&tables, wanted, out, texts);
     step_sink sink = console_step_sink(&tables);

@@ -61,7 +61,7 @@ inline void convert_open(operator_stack *ops)
 // one of the same or a higher rank does. So it does before a ')' and the
 // end mark, which rank below every operator; '(' and the bottom mark never
 // leave so.
-constexpr bool convert_goes_first(int32_t top, int32_t c)
+[[gnu::always_inline]] constexpr bool convert_goes_first(int32_t top, int32_t c)
 {
     return is_arithmetic_operator(top) && operator_rank(top) >= operator_rank(c);
 }
