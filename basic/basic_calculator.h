@@ -130,8 +130,9 @@ void basic_fault(basic_conversion<Listener> *conv, uint64_t at, expression_end h
 // Reads up to '#' or the end of input, and makes the postfix form in
 // `postfix`. Returns `result` when it is whole, `converted` when it is
 // whole and has letters; otherwise the fault, told with its place first,
-// and reading stops at it: what follows is left for the next reader. `end_of_input` tells that the input ended the expression
-// where a '#' or a symbol would have.
+// and reading stops at it: what follows is left for the next reader.
+// `end_of_input` tells that the input ended the expression where a '#' or
+// a symbol would have.
 template <bool Letters, typename Listener>
 expression_end basic_read_and_convert(reader *in, Listener *listener, std::vector<char> *postfix,
                                       bool *end_of_input)
