@@ -1,8 +1,15 @@
 // The calculators on the page, the last of its scripts: the advanced one
 // a session that waits for each line, the basic one an expression at a
 // time, each with its transcript; the links to worked examples; and the
-// page's start, once the compiled calculators are ready (morvel.js).
+// page's start, once the compiled calculators are ready (Emscripten's
+// runtime, after this in morvel.js).
 "use strict";
+
+// The calculators start compiling as this script runs, away from the
+// page's thread, while the page is laid out.
+const compiledCalculators = WebAssembly.compile(
+  Uint8Array.fromBase64 ? Uint8Array.fromBase64(CALCULATORS_BASE64)
+                        : Uint8Array.from(atob(CALCULATORS_BASE64), (c) => c.charCodeAt(0)));
 
 // A line this long (in bytes) may keep a calculator at work for a while:
 // the page says it is at work first.
@@ -291,6 +298,11 @@ function followLink(page) {
 }
 
 var Module = {
+  instantiateWasm(imports, done) {
+    compiledCalculators.then((code) => WebAssembly.instantiate(code, imports))
+      .then((instance) => done(instance), (error) => Module.printErr(String(error)));
+    return {};
+  },
   onRuntimeInitialized() {
     let sink = null;
     const page = {
