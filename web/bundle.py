@@ -17,7 +17,11 @@ def main():
     output, wasm, runtime, *scripts = sys.argv[1:]
     with open(wasm, "rb") as compiled:
         code = base64.b64encode(compiled.read()).decode("ascii")
-    parts = ['"use strict";\n',
+    # The comment first has Chromium compile every function while the file
+    # streams in, away from the page's thread, and not each on that thread
+    # when first called: most are called as the page starts.
+    parts = ["//# allFunctionsCalledOnLoad\n",
+             '"use strict";\n',
              "// The calculators compiled to WebAssembly, in base64.\n",
              'const CALCULATORS_BASE64 = "%s";\n' % code]
     for name in scripts + [runtime]:
