@@ -25,8 +25,6 @@ installed_files=(bin/morvel bin/morvel-advanced share/doc/morvel/copyright
                  share/man/man1/morvel.1.gz share/man/man1/morvel-advanced.1.gz
                  share/man/zh_CN/man1/morvel.1.gz share/man/zh_CN/man1/morvel-advanced.1.gz
                  share/morvel/web/index.html share/morvel/web/morvel.js
-                 share/morvel/web/transcript.js share/morvel/web/steps.js
-                 share/morvel/web/practice.js share/morvel/web/calculators.js
                  share/morvel/web/style.css)
 installed_links=(bin/morvel-basic:morvel share/man/man1/morvel-basic.1.gz:morvel.1.gz
                  share/man/zh_CN/man1/morvel-basic.1.gz:morvel.1.gz)
@@ -85,8 +83,7 @@ archive = zipfile.ZipFile(sys.argv[1])
 names = sorted(name.split("/", 1)[1] for name in archive.namelist())
 print("zip: " + " ".join(names))
 wanted = ["LICENSE.txt", "README.txt", "morvel-advanced.exe", "morvel-basic.exe", "morvel.exe",
-          "web/", "web/calculators.js", "web/index.html", "web/morvel.js", "web/practice.js",
-          "web/steps.js", "web/style.css", "web/transcript.js"]
+          "web/", "web/index.html", "web/morvel.js", "web/style.css"]
 assert names == wanted, names
 top = archive.namelist()[0].split("/")[0]
 for name in ["README.txt", "LICENSE.txt"]:

@@ -1,8 +1,23 @@
 // The calculators on the page, the last of its scripts: the advanced one
 // a session that waits for each line, the basic one an expression at a
 // time, each with its transcript; the links to worked examples; and the
-// page's start, once the compiled calculators are ready (morvel.js).
+// page's start, once the compiled calculators are ready (Emscripten's
+// runtime, after this in morvel.js).
 "use strict";
+
+// The calculators start compiling as this script runs, away from the
+// page's thread, while the page is laid out.
+const compiledCalculators = WebAssembly.compile(fromBase64(CALCULATORS_BASE64));
+
+function fromBase64(text) {
+  if (Uint8Array.fromBase64)
+    return Uint8Array.fromBase64(text);
+  const bytes = atob(text);
+  const array = new Uint8Array(bytes.length);
+  for (let i = 0; i < bytes.length; i++)
+    array[i] = bytes.charCodeAt(i);
+  return array;
+}
 
 // A line this long (in bytes) may keep a calculator at work for a while:
 // the page says it is at work first.
@@ -20,6 +35,21 @@ function afterPaint(callback) {
   };
   requestAnimationFrame(() => setTimeout(once, 0));
   setTimeout(once, 100);
+}
+
+// What measures the page (the banner's boxes, the end to scroll to) lays
+// it out: it waits for the next frame, and runs then once for all the
+// changes before it, so that a link's banner and answer are laid out
+// together. Each job by its name, once.
+function beforeNextFrame(page, name, job) {
+  if (page.beforeFrame.size === 0)
+    requestAnimationFrame(() => {
+      const jobs = Array.from(page.beforeFrame.values());
+      page.beforeFrame.clear();
+      for (const run of jobs)
+        run();
+    });
+  page.beforeFrame.set(name, job);
 }
 
 // Up and Down walk through the lines entered before, as at a console.
@@ -154,10 +184,11 @@ function advancedCalculator(page) {
   Module.pageRead = () => {
     waiting = true;
     whenShown(page.queue, () => {
-      fitBoxes(t);
+      const shown = t;
+      beforeNextFrame(page, "boxes", () => fitBoxes(shown));
       if (pending.length === 0) {
         busy.hidden = true;
-        scrollToEnd();
+        beforeNextFrame(page, "end", scrollToEnd);
       }
     });
   };
@@ -221,7 +252,7 @@ function basicCalculator(page) {
       sink.expression("basic", bytes);
       whenShown(page.queue, () => {
         busy.hidden = true;
-        scrollToEnd();
+        beforeNextFrame(page, "end", scrollToEnd);
       });
     };
     // A long line: the page says it is at work before the calculator
@@ -255,20 +286,23 @@ function scrollToEnd() {
   window.scrollTo(0, document.documentElement.scrollHeight);
 }
 
-function showCalculator(page) {
+// The calculator chosen, with its input line focused where `focus`.
+function showCalculator(page, focus = true) {
   const chosen = document.querySelector("input[name=calculator]:checked").value;
   for (const name of ["advanced", "basic", "practice"])
     document.getElementById(name).hidden = name !== chosen;
-  page.calculators[chosen].input.focus();
+  if (focus)
+    page.calculators[chosen].input.focus();
 }
 
 // A link to a worked example: "#advanced=" or "#basic=" and the expression,
 // URI-encoded. It is entered as if typed, line by line, and its steps drawn.
 // "#practice=" and an expression ending in '=' or '#' opens it to practise.
+// False where the page has no link.
 function followLink(page) {
   const match = /^#(advanced|basic|practice)=(.*)$/s.exec(location.hash);
   if (match === null)
-    return;
+    return false;
   let text;
   try {
     text = decodeURIComponent(match[2]);
@@ -276,11 +310,14 @@ function followLink(page) {
     text = match[2];  // not valid percent-encoding: the characters as they are
   }
   document.querySelector(`input[name=calculator][value=${match[1]}]`).checked = true;
-  showCalculator(page);
   if (match[1] === "practice") {
+    showCalculator(page);
     page.calculators.practice.enter(text);
-    return;
+    return true;
   }
+  // The input line is focused once the lines are in: focusing it lays the
+  // page out.
+  showCalculator(page, false);
   const switchView = document.getElementById("view");
   if (!switchView.checked) {
     switchView.checked = true;
@@ -288,9 +325,16 @@ function followLink(page) {
   }
   for (const line of text.split(/\r?\n/))
     page.calculators[match[1]].enter(line);
+  page.calculators[match[1]].input.focus();
+  return true;
 }
 
 var Module = {
+  instantiateWasm(imports, done) {
+    compiledCalculators.then((code) => WebAssembly.instantiate(code, imports))
+      .then((instance) => done(instance), (error) => Module.printErr(String(error)));
+    return {};
+  },
   onRuntimeInitialized() {
     let sink = null;
     const page = {
@@ -298,6 +342,7 @@ var Module = {
       queue: makeQueue(),
       // Returns the sink it replaces.
       setSink(next) { const old = sink; sink = next; return old; },
+      beforeFrame: new Map(),
       stepsOn: false,
       viewOn: false,
       latest: null,
@@ -315,8 +360,6 @@ var Module = {
     Module.pageExpression = (text) => sink.expression("advanced", text);
     Module.pageTable = (data) => sink.table(data);
     Module.pageWrite = (kind, bytes) => sink.write(kind, bytes);
-    Module.pageTexts = {};
-    Module._web_practice_texts();
     page.calculators = {
       advanced: advancedCalculator(page),
       basic: basicCalculator(page),
@@ -364,8 +407,8 @@ var Module = {
       const step = stepKeys[event.key];
       showStep(state, Number.isFinite(step) ? state.at + step : step < 0 ? 0 : state.steps.length - 1);
     });
-    showCalculator(page);
-    followLink(page);
+    if (!followLink(page))
+      showCalculator(page);
     window.addEventListener("hashchange", () => followLink(page));
     document.body.dataset.ready = performance.now().toFixed(0);
   },

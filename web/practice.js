@@ -3,9 +3,13 @@
 // the right one.
 "use strict";
 
-// The practice's texts, from the programs' own (web_practice_texts): "%s"
-// stands for each value in turn.
+// The practice's texts, from the programs' own (web_practice_texts), taken
+// when first said: "%s" stands for each value in turn.
 function say(name, ...values) {
+  if (Module.pageTexts === undefined) {
+    Module.pageTexts = {};
+    Module._web_practice_texts();
+  }
   let i = 0;
   return Module.pageTexts[name].replace(/%s/g, () => String(values[i++] ?? "")).trim();
 }
