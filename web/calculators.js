@@ -5,10 +5,8 @@
 // runtime, after this in morvel.js).
 "use strict";
 
-// The calculators start compiling as this script runs, away from the
-// page's thread, while the page is laid out.
-const compiledCalculators = WebAssembly.compile(fromBase64(CALCULATORS_BASE64));
-
+// The bytes of the compiled calculators, from their base64 in morvel.js
+// (bundle.py).
 function fromBase64(text) {
   if (Uint8Array.fromBase64)
     return Uint8Array.fromBase64(text);
@@ -330,9 +328,17 @@ function followLink(page) {
 }
 
 var Module = {
+  // The calculators are compiled and started as this script runs, which the
+  // page's first drawing waits for (index.html): a link's answer is in that
+  // drawing, and the page is laid out once, not once without the answer and
+  // again with it.
   instantiateWasm(imports, done) {
-    compiledCalculators.then((code) => WebAssembly.instantiate(code, imports))
-      .then((instance) => done(instance), (error) => Module.printErr(String(error)));
+    try {
+      done(new WebAssembly.Instance(new WebAssembly.Module(fromBase64(CALCULATORS_BASE64)),
+                                    imports));
+    } catch (error) {
+      Module.printErr(String(error));
+    }
     return {};
   },
   onRuntimeInitialized() {
