@@ -16,6 +16,7 @@
 #include "session.h"
 #include "step_page.h"
 #include "step_record.h"
+#include "step_replay.h"
 #include "texts.h"
 
 #include <emscripten.h>
@@ -299,6 +300,21 @@ void listen(expression_keeper *keeper, const expression_ended<T> &)
     reader_stop_keeping(keeper->in);
 }
 
+// A calculator's run, `calculate(listener)`, heard by the recorder in its
+// method: the calculator's own (`own`) as it acts, the other one replayed
+// in the calculator's arithmetic, as the console's --method does.
+template <typename Number, typename Calculate>
+run_end record_steps(step_recorder *steps, step_pass own, Calculate calculate)
+{
+    if (steps->record.pass == own)
+        return calculate(steps);
+    step_replay<Number> replay;
+    step_replay_start(&replay, steps, steps->record.pass);
+    stack_releaser<int32_t> release_ops{&replay.ops};
+    stack_releaser<Number> release_operands{&replay.operands};
+    return calculate(&replay);
+}
+
 // Hands the texts of the expressions finished so far to the page, and
 // forgets them.
 void show_expressions(web_session *session)
@@ -433,18 +449,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
 }
 
 // The steps of one expression, made when the page first shows them: the
-// calculator ('b' the basic one) runs again over the expression's text with
-// the recorder alone, and hands its tables to the page.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_steps(int calculator, const unsigned char *input,
-                                              size_t size)
+// calculator ('b' the basic one, letters as operands where `letters`) runs
+// again over the expression's text with the recorder alone, and hands its
+// tables to the page. They follow the method named ('t' the one pass with
+// two stacks, 'p' the conversion to postfix form and its evaluation), as
+// --method does: the calculator's own, or the other one replayed.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_steps(int calculator, int method, bool letters,
+                                              const unsigned char *input, size_t size)
 {
     auto run = page_run_start(input, size);
     return run_on_page(&run->session, [&] {
         bool basic = calculator == 'b';
         step_recorder steps;
-        step_recorder_start(&steps, basic ? step_pass::conversion : step_pass::one_pass, basic,
-                            &run->in, &run->session.sink);
-        return basic ? basic_calculate(&run->in, &steps) : advanced_calculate(&run->in, &steps);
+        step_recorder_start(&steps, method == 't' ? step_pass::one_pass : step_pass::conversion,
+                            basic, &run->in, &run->session.sink);
+        if (!basic)
+            return record_steps<double>(&steps, step_pass::one_pass, [&](auto *listener) {
+                return advanced_calculate(&run->in, listener);
+            });
+        return record_steps<int32_t>(&steps, step_pass::conversion, [&](auto *listener) {
+            return letters ? basic_calculate<true>(&run->in, listener)
+                           : basic_calculate(&run->in, listener);
+        });
     });
 }
 

@@ -100,15 +100,19 @@ function stepsOf(page, holder) {
 // Text as the calculators take it: UTF-8 bytes.
 const encoder = new TextEncoder();
 
-// The tables of an expression's steps (its text as bytes) in a calculator:
-// it runs over the text with the recorder of steps alone.
-function recordSteps(page, calculator, text) {
+// The tables of an expression's steps (its text as bytes) in a calculator,
+// by a method (the calculator's own unless named): it runs over the text
+// with the recorder of steps alone, letters as operands where `letters`.
+function recordSteps(page, calculator, text,
+                     method = calculator === "basic" ? "postfix" : "two-stacks", letters = false) {
   const Module = page.Module;
   const tables = [];
   const restore = page.setSink({ write() {}, table: (table) => tables.push(table) });
   const data = Module._malloc(text.length + 1);
   Module.HEAPU8.set(text, data);
-  Module._web_steps(calculator === "basic" ? 98 : 97, data, text.length);
+  // 'b' or 'a', and 't' for the two stacks or 'p' for postfix.
+  Module._web_steps(calculator === "basic" ? 98 : 97, method === "two-stacks" ? 116 : 112,
+                    letters, data, text.length);
   Module._free(data);
   page.setSink(restore);
   return tables;
