@@ -295,8 +295,8 @@ function showCalculator(page, focus = true) {
 
 // A link to a worked example: "#advanced=" or "#basic=" and the expression,
 // URI-encoded. It is entered as if typed, line by line, and its steps drawn.
-// "#practice=" and an expression ending in '=' or '#' opens it to practise.
-// False where the page has no link.
+// "#practice=" opens a practice: its value is the practice's to read
+// (readPracticeLink). False where the page has no link.
 function followLink(page) {
   const match = /^#(advanced|basic|practice)=(.*)$/s.exec(location.hash);
   if (match === null)
@@ -310,7 +310,7 @@ function followLink(page) {
   document.querySelector(`input[name=calculator][value=${match[1]}]`).checked = true;
   if (match[1] === "practice") {
     showCalculator(page);
-    page.calculators.practice.enter(text);
+    page.calculators.practice.follow(match[2]);
     return true;
   }
   // The input line is focused once the lines are in: focusing it lays the

@@ -80,6 +80,34 @@ enum text_id {
     text_practice_about_basic,
     text_practice_verb_emitted,    // what an operator that leaves the stack does
     text_practice_verb_applied,
+    text_practice_ask_stacks,      // "%s": the step's number, the lists, the question's, how many
+    text_practice_stacks_hint,
+    text_practice_stacks_right,    // "%s": the step's number
+    text_practice_place_stack,     // where an entry stands; "%s": its place from the bottom
+    text_practice_place_form,      // in the postfix form, from the left
+    text_practice_entry_wrong,     // "%s": the list and the place, the entry, the one typed, why
+    text_practice_entry_missing,   // "%s": the list, how many, the place, the entry, why
+    text_practice_entry_extra,     // "%s": the list, how many, the place, the one typed, why
+    text_practice_because_new,     // why an entry is so; "%s": the step's number, its words
+    text_practice_because_kept,    // "%s": the step's number
+    text_practice_because_taken,   // "%s": the step's number, its words
+    text_practice_because_never,   // "%s": the step's number
+    text_practice_score_questions, // "%s": how many questions, how many right the first time
+    text_practice_set_at,          // "%s": the exercise's number, how many in the set
+    text_practice_set_item,        // "%s": the exercise's number, its expression, its score
+    text_practice_set_total,       // "%s": how many exercises, questions, right the first time
+    text_practice_about_two_stacks,  // "%s": the expression
+    text_practice_about_postfix,
+    text_practice_about_letters,
+    text_practice_random,          // "%s": how many, the level, the seed
+    text_practice_link_unknown,    // a part of the practice's link; "%s": the part
+    text_practice_link_no_mark,    // "%s": an expression of the link or typed
+    text_practice_link_bad,        // "%s": the part, the values it may have
+    text_practice_values_method,
+    text_practice_values_ask,
+    text_practice_values_seed,
+    text_practice_values_level,
+    text_practice_values_n,
     text_why_operand_pushed,       // why an action is the right one; "%s": the symbol read
     text_why_operand_emitted,
     text_why_open_pushed,
