@@ -497,6 +497,9 @@ function practice(page) {
     if (!set.random)
       input.value = texts.join(";");
     Object.assign(state, { set, texts, scores: [] });
+    const list = $(".practice-list");
+    list.hidden = texts.length < 2;
+    list.querySelector("ol").replaceChildren(...texts.map((text) => element("li", "", text)));
     const link = $(".practice-link a");
     link.href = practiceLink(set);
     link.textContent = location.href.replace(/#.*$/, "") + link.getAttribute("href");
