@@ -440,9 +440,11 @@ class PracticePage(web_page.WebPage):
                 self.driver.execute_script(
                     "document.querySelector('.practice-stacks').scrollIntoView({block: 'end'})")
                 self.shoot(width, "practice-stacks-%s" % way)
+                self.assertEqual(self.script_errors(), [])
                 self.assertEqual(self.axe_serious(), [])
                 self.assertEqual(self.unlabelled(), [])
                 self.assertEqual(self.sideways(), [])
+                self.script_errors()
                 self.finish_with_right_answers()
                 self.driver.switch_to.active_element.send_keys(Keys.ENTER)
                 self.finish_with_right_answers()
@@ -450,10 +452,13 @@ class PracticePage(web_page.WebPage):
                 self.driver.execute_script(
                     "document.querySelector('.practice-summary').scrollIntoView({block: 'end'})")
                 self.shoot(width, "practice-set-end-%s" % way)
+                self.assertEqual(self.script_errors(), [])
                 self.assertEqual(self.axe_serious(), [])
                 self.assertEqual(self.unlabelled(), [])
                 self.assertEqual(self.sideways(), [])
-                self.assertEqual(self.script_errors(), [])
+                # From a file, axe's own requests for the style sheet are
+                # refused, which the browser's log tells.
+                self.script_errors()
 
     def next_stacks(self):
         """The lists after the current step, as the next row of its table

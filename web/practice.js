@@ -220,15 +220,17 @@ function sameEntry(a, b) {
 }
 
 // What is wrong with a list typed for the stack after the row's step, in
-// one sentence; null where it is right. The '#' at the bottom counts
-// where it was typed.
+// one sentence; null where it is right. A '#' at the bottom may be typed
+// or left out: it is counted where it was typed and the list has it.
 function stackMistake(list, typed, row) {
-  const entries = typedEntries(typed, list.after);
+  let entries = typedEntries(typed, list.after);
   let after = list.after;
   let before = list.before;
-  if (entries[0] !== "#") {
-    after = after.filter((entry, at) => at > 0 || entry !== "#");
-    before = before.filter((entry, at) => at > 0 || entry !== "#");
+  const bottom = (entry, at) => at > 0 || entry !== "#";
+  if (entries[0] !== "#" || after[0] !== "#") {
+    entries = entries.filter(bottom);
+    after = after.filter(bottom);
+    before = before.filter(bottom);
   }
   let at = 0;
   while (at < after.length && at < entries.length && sameEntry(after[at], entries[at]))
