@@ -83,9 +83,10 @@ function transcriptSink(page, t) {
                                          : decoder.decode(bytes, { stream: true });
       enqueue(page.queue, text.length, () => addPiece(t, kind, text));
     },
-    // The text of an expression, whose steps go under it.
-    expression(calculator, text) {
-      enqueue(page.queue, 0, () => putBetween(t, makeHolder(page, calculator, text)));
+    // The text of an expression, whose steps go under it; whether letters
+    // were operands.
+    expression(calculator, text, letters = false) {
+      enqueue(page.queue, 0, () => putBetween(t, makeHolder(page, calculator, text, letters)));
     },
   };
   return sink;
@@ -239,15 +240,16 @@ function basicCalculator(page) {
     addText(t, "prompt", prompt + "\n");
     addText(t, "typed", line + "\n");
     const bytes = encoder.encode(line);
+    const letters = page.letters;
     const run = () => {
       const data = Module._malloc(bytes.length + 1);
       Module.HEAPU8.set(bytes, data);
       const sink = transcriptSink(page, t);
       const restore = page.setSink(sink);
-      Module._web_basic(data, bytes.length);
+      Module._web_basic(data, bytes.length, letters);
       page.setSink(restore);
       Module._free(data);
-      sink.expression("basic", bytes);
+      sink.expression("basic", bytes, letters);
       whenShown(page.queue, () => {
         busy.hidden = true;
         beforeNextFrame(page, "end", scrollToEnd);
@@ -289,6 +291,7 @@ function showCalculator(page, focus = true) {
   const chosen = document.querySelector("input[name=calculator]:checked").value;
   for (const name of ["advanced", "basic", "practice"])
     document.getElementById(name).hidden = name !== chosen;
+  showStepSwitches(page, chosen);
   if (focus)
     page.calculators[chosen].input.focus();
 }
@@ -371,6 +374,7 @@ var Module = {
       basic: basicCalculator(page),
       practice: practice(page),
     };
+    stepSwitches(page);
     for (const radio of document.querySelectorAll("input[name=calculator]"))
       radio.addEventListener("change", () => showCalculator(page));
     // The tables are always kept; the switch shows or hides them.

@@ -5,10 +5,10 @@
 // echo, the answer), the page one more line source; and the steps of an
 // expression, recorded when the page first shows them, and handed to it as
 // their structured data.
-#include "advanced_calculator.h"
 #include "advanced_echo.h"
-#include "basic_calculator.h"
+#include "advanced_front.h"
 #include "basic_echo.h"
+#include "basic_front.h"
 #include "diagnostics.h"
 #include "iobuf.h"
 #include "program.h"
@@ -16,6 +16,7 @@
 #include "session.h"
 #include "step_page.h"
 #include "step_record.h"
+#include "step_replay.h"
 #include "texts.h"
 
 #include <emscripten.h>
@@ -46,6 +47,10 @@ EM_JS(void, page_line_taken, (size_t index), {
 
 EM_JS(void, page_table, (const char *data), {
     Module.pageTable(JSON.parse(UTF8ToString(data)));
+});
+
+EM_JS(void, page_precedence, (const char *data), {
+    Module.pagePrecedence(JSON.parse(UTF8ToString(data)));
 });
 
 EM_JS(void, page_expression, (const void *text, size_t size), {
@@ -201,11 +206,14 @@ void listen(pieces_after *after, const expression_started &)
     show_output(after->session, piece_prompt);
 }
 
-// The basic calculator's message for an expression it could not convert.
+// The basic calculator's message for an expression it could not convert;
+// one with letters (--letters) is converted as asked, its line in place of
+// the result no fault.
 void listen(pieces_after *after, const conversion_ended &event)
 {
     if (event.how != expression_end::result)
-        show_answer(after->session, piece_message);
+        show_answer(after->session,
+                    event.how == expression_end::converted ? piece_result : piece_message);
 }
 
 template <typename T>
@@ -246,6 +254,9 @@ diagnostic_sink page_diagnostics(web_session *session)
 {
     return {show_diagnostic, session, true};
 }
+
+// A listener that hears nothing: the steps' recorder runs alone.
+struct no_listener {};
 
 // Thrown by the page's line source when the run has taken every line
 // handed over: the run stops there, and is done again when more come.
@@ -414,11 +425,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_practice_texts()
 
 // One expression typed into the page, with nothing after it: the end of
 // input ends it as '#' would. The output goes to the page as stream 1; the
-// page keeps the text for its steps.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t size)
+// page keeps the text for its steps. Letters are operands where `letters`
+// (the page's switch, as --letters).
+extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t size,
+                                              bool letters)
 {
     auto run = page_run_start(input, size);
     const text_set *texts = &run->session.texts;
+    run_options options{letters};
     return run_on_page(&run->session, [&] {
         console_session lines;
         session_init(&lines, &run->out);
@@ -426,26 +440,43 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
         diagnostics said;
         diagnostics_start(&said, calculator_kind::basic, &run->in, &run->out,
                           page_diagnostics(&run->session), texts, false);
-        return calculate_in_pieces(&run->session, &echo, &said, [&](auto *listener) {
-            return basic_calculate(&run->in, listener);
-        });
+        return calculate_in_pieces(&run->session, &echo, &said,
+                                   basic_calculation(&run->in, &options));
     });
 }
 
 // The steps of one expression, made when the page first shows them: the
-// calculator ('b' the basic one) runs again over the expression's text with
-// the recorder alone, and hands its tables to the page.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_steps(int calculator, const unsigned char *input,
-                                              size_t size)
+// calculator ('b' the basic one, letters as operands where `letters`) runs
+// again over the expression's text with the recorder alone, and hands its
+// tables to the page. They follow the method named ('t' the one pass with
+// two stacks, else the conversion to postfix form and its evaluation), as
+// --method does: the calculator's own, or the other one replayed.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_steps(int calculator, int method, bool letters,
+                                              const unsigned char *input, size_t size)
 {
     auto run = page_run_start(input, size);
     return run_on_page(&run->session, [&] {
         bool basic = calculator == 'b';
+        step_pass own = basic ? step_pass::conversion : step_pass::one_pass;
         step_recorder steps;
-        step_recorder_start(&steps, basic ? step_pass::conversion : step_pass::one_pass, basic,
-                            &run->in, &run->session.sink);
-        return basic ? basic_calculate(&run->in, &steps) : advanced_calculate(&run->in, &steps);
+        step_recorder_start(&steps, method == 't' ? step_pass::one_pass : step_pass::conversion,
+                            basic, &run->in, &run->session.sink);
+        no_listener nobody;
+        if (!basic)
+            return step_run_recorded<double>(&nobody, &steps, own, advanced_calculation(&run->in));
+        run_options options{letters};
+        return step_run_recorded<int32_t>(&nobody, &steps, own,
+                                          basic_calculation(&run->in, &options));
     });
+}
+
+// The relation between operators, which stands beside the drawing.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_precedence()
+{
+    text_set texts;
+    texts_load(&texts, text_encoding::utf8);
+    texts_load_steps(&texts);
+    page_precedence(step_precedence_page_data(&texts).c_str());
 }
 
 // A whole session, as at a terminal, over the lines the page hands over,

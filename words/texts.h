@@ -69,6 +69,8 @@ enum text_id {
     text_words_fault_at_end,    // "%s": why
     text_words_fault_operation, // "%s": the operation, why
     text_words_step,            // "%s": the step's number, its words
+    text_words_compared,        // the page's drawing: "%s": θ1, θ2, θ1, the relation, θ2
+    text_words_compared_none,   // "%s": θ1, θ2, which cannot meet
     text_practice_fault,        // the page's practice: the answer that the expression stops
     text_practice_ask,          // "%s": the step's number, the question's, how many
     text_practice_wrong,        // "%s": why the right answer is right
