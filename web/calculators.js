@@ -406,7 +406,8 @@ var Module = {
     const stepKeys = { ArrowLeft: -1, ArrowRight: 1, Home: -Infinity, End: Infinity };
     document.addEventListener("keydown", (event) => {
       const target = event.target;
-      const typing = target.tagName === "INPUT" && !["checkbox", "radio"].includes(target.type);
+      const typing = target.tagName === "INPUT" && !["checkbox", "radio"].includes(target.type) ||
+                     target.tagName === "SELECT";  // a list keeps its keys
       if (!(event.key in stepKeys) || !page.viewOn || page.view.holder === null ||
           event.altKey || event.ctrlKey || event.metaKey || event.shiftKey ||
           (typing && (target.type !== "text" && target.type !== "" || target.value !== "")) ||
