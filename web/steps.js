@@ -198,8 +198,10 @@ function remakeTables(page, calculator) {
     if (page.stepsOn)
       page.observer.observe(holder);
   }
+  // The drawing from its first step, where its steps are others now.
   const holder = page.view.holder;
-  if (holder !== null && holder.source.calculator === calculator)
+  if (holder !== null && holder.source.calculator === calculator &&
+      stepsOf(page, holder) !== page.view.tables)
     openView(page, holder, false);
 }
 
@@ -213,20 +215,20 @@ function makeView(page) {
   view.setAttribute("aria-label", "图解");
   view.innerHTML = `
     <div class="drawing">
-    <p class="view-title"></p>
-    <p class="expression" aria-label="算式"></p>
-    <div class="stacks"></div>
-    <p class="postfix"></p>
-    <p class="say" aria-live="polite"></p>
-    <p class="comparison" aria-live="polite"></p>
-    <p class="ending"></p>
-    <div class="controls">
-      <button type="button" class="previous" aria-label="上一步">◀</button>
-      <button type="button" class="play">播放</button>
-      <button type="button" class="next" aria-label="下一步">▶</button>
-      <input type="range" class="slider" min="0" value="0" aria-label="步骤">
-      <span class="count"></span>
-    </div>
+      <p class="view-title"></p>
+      <p class="expression" aria-label="算式"></p>
+      <div class="stacks"></div>
+      <p class="postfix"></p>
+      <p class="say" aria-live="polite"></p>
+      <p class="comparison" aria-live="polite"></p>
+      <p class="ending"></p>
+      <div class="controls">
+        <button type="button" class="previous" aria-label="上一步">◀</button>
+        <button type="button" class="play">播放</button>
+        <button type="button" class="next" aria-label="下一步">▶</button>
+        <input type="range" class="slider" min="0" value="0" aria-label="步骤">
+        <span class="count"></span>
+      </div>
     </div>
     <details class="relation"><summary></summary></details>`;
   const state = { page, view, holder: null, tables: [], steps: [], at: 0, timer: null,
