@@ -47,12 +47,11 @@ function addToSections(sections, node) {
 // A transcript: blocks of spans, "out" for what the program wrote, with
 // the line that ends an expression in a span of its own inside ("answer"
 // for a result, "by-zero" for a value that a division by zero made, "fault"
-// for a message in its place), "typed" for the lines
-// entered, "diagnostic" for what it said on standard error. The last
-// block, the tail, holds the output since the last prompt and the input
-// line, which so never moves; at the next prompt, or when it has grown
-// long, what it holds goes into a block of its own before it. The steps of
-// an expression go between.
+// for a message in its place), "typed" for the lines entered, "diagnostic"
+// for what it said on standard error. The last block, the tail, holds the
+// output since the last prompt and the input line, which so never moves;
+// at the next prompt, or when it has grown long, what it holds goes into a
+// block of its own before it. The steps of an expression go between.
 function makeTranscript(element, input = null, after = null) {
   const tail = document.createElement("div");
   tail.className = "block tail";
