@@ -68,7 +68,7 @@ inline void console_notes_start(diagnostics *notes, console_steps_kind kind, rea
                                 writer *out, console_session *session, const text_set *texts)
 {
     diagnostics_start(notes, kind.calculator, in, out, diagnostics_to_stderr(out), texts,
-                      session_at_terminal(session) && platform_is_terminal(2));
+                      session_at_terminal(session) && platform_is_terminal(2), session);
     notes->letters_option = kind.letters_option;
 }
 

@@ -130,12 +130,14 @@ std::unique_ptr<page_run> page_run_start(const unsigned char *input, size_t size
 // The kinds of the transcript's pieces, as the page knows them: what the
 // program writes besides the others, its banner, the prompt before an
 // expression, the echo of an expression, the line that ends one with its
-// result or with the message in its place, and the diagnostics.
+// result, with a value that a division by zero made, or with the message
+// in its place, and the diagnostics.
 constexpr const char *piece_out = "out";
 constexpr const char *piece_banner = "banner";
 constexpr const char *piece_prompt = "prompt";
 constexpr const char *piece_echo = "echo";
 constexpr const char *piece_result = "result";
+constexpr const char *piece_by_zero = "by_zero";
 constexpr const char *piece_message = "message";
 constexpr const char *piece_diagnostic = "diagnostic";
 
@@ -194,6 +196,7 @@ void listen(pieces_before *before, const expression_ended<T> &)
 // that event's kind.
 struct pieces_after {
     web_session *session;
+    bool by_zero = false;  // the expression divided by zero
 };
 
 void listen(pieces_after *after, const calculation_started &)
@@ -204,6 +207,12 @@ void listen(pieces_after *after, const calculation_started &)
 void listen(pieces_after *after, const expression_started &)
 {
     show_output(after->session, piece_prompt);
+    after->by_zero = false;
+}
+
+void listen(pieces_after *after, const operator_applied<double> &event)
+{
+    after->by_zero = after->by_zero || divides_by_zero(event);
 }
 
 // The basic calculator's message for an expression it could not convert;
@@ -216,14 +225,17 @@ void listen(pieces_after *after, const conversion_ended &event)
                     event.how == expression_end::converted ? piece_result : piece_message);
 }
 
+// A result that a division by zero made is no result in the page's style:
+// the note under it says why.
 template <typename T>
 void listen(pieces_after *after, const expression_ended<T> &event)
 {
     if (event.how == expression_end::dropped)
         show_output(after->session, piece_out);
+    else if (event.how != expression_end::result)
+        show_answer(after->session, piece_message);
     else
-        show_answer(after->session,
-                    event.how == expression_end::result ? piece_result : piece_message);
+        show_answer(after->session, after->by_zero ? piece_by_zero : piece_result);
 }
 
 // Runs a calculator, `calculate(listener)`, with its echo between the
@@ -439,7 +451,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
         basic_echo echo{&lines, &run->out, texts};
         diagnostics said;
         diagnostics_start(&said, calculator_kind::basic, &run->in, &run->out,
-                          page_diagnostics(&run->session), texts, false);
+                          page_diagnostics(&run->session), texts, false, &lines);
         return calculate_in_pieces(&run->session, &echo, &said,
                                    basic_calculation(&run->in, &options));
     });
@@ -525,7 +537,7 @@ int advanced_run(advanced_page *page)
             advanced_echo echo{&lines, &page->out, texts};
             diagnostics said;
             diagnostics_start(&said, calculator_kind::advanced, &page->in, &page->out,
-                              page_diagnostics(session), texts, false);
+                              page_diagnostics(session), texts, false, &lines);
             page->in.before = page->offset;
             page->in.line_ends = page->line_ends;
             page->in.cr_counted = page->cr;
