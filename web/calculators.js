@@ -345,8 +345,9 @@ function showAddress(page) {
     return;
   }
   const shown = page.links[chosenCalculator()];
-  const link = shown === null ? "" : linkOf(shown);
-  if (link !== location.hash && link.length <= LONGEST_LINK)
+  const made = shown === null ? "" : linkOf(shown);
+  const link = made.length <= LONGEST_LINK ? made : "";
+  if (link !== location.hash)
     history.replaceState(history.state, "", link || location.pathname + location.search);
   address.timer = setTimeout(() => {
     address.timer = null;
