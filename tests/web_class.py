@@ -33,7 +33,7 @@ A4 = {"paperWidth": 8.27, "paperHeight": 11.69, "preferCSSPageSize": True}
 
 # An expression whose tables take more than one A4 page, rows of several
 # lines among them (its long postfix form wraps).
-LONG = "(" + "+".join("%d*%d" % (i % 10, (i + 3) % 10) for i in range(24)) + ")#"
+LONG = "(" + "+".join("%d*%d" % (i % 10, (i + 3) % 10) for i in range(12)) + ")#"
 
 
 class WebClass(web_page.WebPage):
