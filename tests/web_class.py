@@ -33,7 +33,7 @@ A4 = {"paperWidth": 8.27, "paperHeight": 11.69, "preferCSSPageSize": True}
 
 # An expression whose tables take more than one A4 page, rows of several
 # lines among them (its long postfix form wraps).
-LONG = "(" + "+".join("%d*%d" % (i % 10, (i + 3) % 10) for i in range(12)) + ")#"
+LONG = "(" + "+".join("%d*%d" % (i % 10, (i + 3) % 10) for i in range(24)) + ")#"
 
 
 class WebClass(web_page.WebPage):
@@ -242,21 +242,20 @@ class WebClass(web_page.WebPage):
 
     def assert_rows_whole(self, path):
         """No row of a table cut between pages: on each page after the
-        first, the first line of the tables that is no heading starts in
-        the column of the steps' numbers, not with the rest of a row."""
+        first, the line under a table's headings starts in the column of
+        the steps' numbers, not with the rest of a row in the next column."""
         words = subprocess.run(["pdftotext", "-bbox", path, "-"], capture_output=True,
                                text=True, check=True).stdout
         cut = []
         for number, page in enumerate(re.findall(r"<page.*?</page>", words, re.S)[1:], 2):
-            found = [(float(y), float(x), word) for x, y, word in re.findall(
-                r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', page)]
             lines = {}
-            for y, x, word in sorted(found):
-                lines.setdefault(round(y), []).append((x, word))
-            rows = [sorted(line) for _, line in sorted(lines.items())
-                    if sorted(line)[0][1] != "步骤"]
-            if rows and rows[0][0][0] > 100:
-                cut.append((number, rows[0]))
+            for x, y, word in re.findall(
+                    r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', page):
+                lines.setdefault(round(float(y)), []).append((float(x), word))
+            lines = [sorted(line) for _, line in sorted(lines.items())]
+            for at, line in enumerate(lines[:-1]):
+                if line[0][1] == "步骤" and lines[at + 1][0][0] >= line[1][0] - 1:
+                    cut.append((number, lines[at + 1]))
         self.assertEqual(cut, [])
 
     def test_a_drawing_prints_as_a_sheet(self):
