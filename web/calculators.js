@@ -1,6 +1,6 @@
 // The calculators on the page, the last of its scripts: the advanced one
 // a session that waits for each line, the basic one an expression at a
-// time, each with its transcript; the links to worked examples; and the
+// time, each with its transcript; the links to what the page shows; and the
 // page's start, once the compiled calculators are ready (Emscripten's
 // runtime, after this in morvel.js).
 "use strict";
@@ -83,8 +83,8 @@ function transcriptSink(page, t) {
                                          : decoder.decode(bytes, { stream: true });
       enqueue(page.queue, text.length, () => addPiece(t, kind, text));
     },
-    // The text of an expression, whose steps go under it.
-    // The newest is the one drawn: the address follows it.
+    // The text of an expression, whose steps go under it. The newest is the
+    // one drawn: its link is the address.
     expression(calculator, text) {
       enqueue(page.queue, 0, () => {
         const holder = makeHolder(page, calculator, text);
