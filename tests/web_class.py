@@ -17,6 +17,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import urllib.parse
 
@@ -144,6 +145,14 @@ class WebClass(web_page.WebPage):
                 self.assertEqual(other.execute_script(
                     web_page.OUTPUT_OF, other.find_element(By.ID, "advanced-transcript")),
                     self.native(web_page.ADVANCED, b"6+(4-2)*3+9/3=\n")[:-1])
+            # A link put in the address of the open page is followed, and
+            # stays the address.
+            self.driver.execute_script("location.hash = '#basic=7-2%23'")
+            WebDriverWait(self.driver, 10).until(lambda d: self.shown("basic-log").endswith(
+                self.native(web_page.BASIC, b"7-2#")))
+            self.assertTrue(self.driver.find_element(By.ID, "basic").is_displayed())
+            time.sleep(0.3)
+            self.assertEqual(self.fragment(), "basic=7-2%23")
         self.at_each_size(check)
 
     def practise(self, text):
