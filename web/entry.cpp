@@ -411,8 +411,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_basic_prompt()
     page_basic_prompt(hint.substr(0, hint.find('\n')).c_str());
 }
 
-// What the practice says around the tables, by name; the choices of each
-// row and why one is right come with the tables' data (step_page.h).
+// What the practice says around the tables, and the page about its links,
+// by name; the choices of each row and why one is right come with the
+// tables' data (step_page.h).
 extern "C" EMSCRIPTEN_KEEPALIVE void web_practice_texts()
 {
     static constexpr struct {
@@ -427,6 +428,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_practice_texts()
         {"no_steps", text_practice_no_steps},
         {"about_advanced", text_practice_about_advanced},
         {"about_basic", text_practice_about_basic},
+        {"link_copied", text_page_link_copied},
+        {"link_selected", text_page_link_selected},
+        {"link_from_file", text_page_link_from_file},
+        {"link_too_long", text_page_link_too_long},
     };
     text_set texts;
     texts_load(&texts, text_encoding::utf8);

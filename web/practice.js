@@ -137,9 +137,7 @@ function practice(page) {
     }));
     $(".practice-about").textContent =
       say(calculator === "advanced" ? "about_advanced" : "about_basic", text);
-    const link = $(".practice-link a");
-    link.href = "#practice=" + encodeURIComponent(text);
-    link.textContent = location.href.replace(/#.*$/, "") + link.getAttribute("href");
+    showLink(page, { calculator: "practice", text });
     $(".practice-question").hidden = false;
     $(".practice-score").hidden = true;
     $(".practice-feedback").textContent = "";

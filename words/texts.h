@@ -80,6 +80,10 @@ enum text_id {
     text_practice_no_steps,
     text_practice_about_advanced,  // "%s": the expression
     text_practice_about_basic,
+    text_page_link_copied,         // the page's link to what it shows, copied
+    text_page_link_selected,       // the clipboard refused: the link selected instead
+    text_page_link_from_file,      // the page opened from a file: its links work on this computer
+    text_page_link_too_long,
     text_practice_verb_emitted,    // what an operator that leaves the stack does
     text_practice_verb_applied,
     text_why_operand_pushed,       // why an action is the right one; "%s": the symbol read
