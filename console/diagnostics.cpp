@@ -112,7 +112,8 @@ diagnostic_sink diagnostics_to_stderr(writer *out)
 }
 
 void diagnostics_start(diagnostics *d, calculator_kind calculator, reader *in, writer *out,
-                       diagnostic_sink sink, const text_set *texts, bool show_line)
+                       diagnostic_sink sink, const text_set *texts, bool show_line,
+                       const console_session *session)
 {
     d->calculator = calculator;
     d->in = in;
@@ -121,7 +122,9 @@ void diagnostics_start(diagnostics *d, calculator_kind calculator, reader *in, w
     d->texts = texts;
     d->show_line = show_line;
     d->letters_option = false;
+    d->lines_in_expression = session_lines_in_expression(session);
     d->text_at = 0;
+    d->lines_left_out = 0;
     d->said.clear();
     d->notes = 0;
     reader_count_lines(in);
@@ -131,6 +134,10 @@ void listen(diagnostics *d, const expression_started &event)
 {
     reader_keep(d->in);
     d->text_at = event.at;
+    // Counted as each expression starts only where a person types: from a
+    // pipe, lines are counted when a fault asks for them.
+    if (d->lines_in_expression)
+        d->lines_left_out = reader_line_ends(d->in);
 }
 
 void listen(diagnostics *d, const fault_found &event)
@@ -145,10 +152,14 @@ void listen(diagnostics *d, const fault_found &event)
         d->said += line_with_mark(&place, platform_terminal_columns(2), encoding);
     } else {
         // The lines before the expression's are counted only now, when a
-        // fault asks for them: the input's line ends less the text's.
+        // fault asks for them: the input's line ends less the text's. A
+        // text that starts with the LF of a CR LF counts that line end
+        // again, and so one fewer goes before it. Where lines count from
+        // the expression's first, those before it are left out: the sum is
+        // never below them.
         bool cr = false;
         uint64_t lines_before = reader_line_ends(d->in) - count_line_ends(text, &cr);
-        std::string line = std::to_string(lines_before + place.line);
+        std::string line = std::to_string(lines_before + place.line - d->lines_left_out);
         std::string column = std::to_string(place.column);
         d->said += place.symbol.empty()
             ? text_fill(text_get(d->texts, text_where_end), {line, column})

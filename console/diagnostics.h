@@ -8,12 +8,14 @@
 // after the output it explains: the expression's message or result line.
 // A listener, as the echo is. The places come from the expression's text,
 // which the reader keeps (iobuf.h) once for every listener that asks for
-// it, and from the line feeds the reader counts.
+// it, and from the line feeds the reader counts; the session says whether
+// lines count from the input's start or from the expression's.
 #pragma once
 
 #include "events.h"
 #include "faults.h"
 #include "iobuf.h"
+#include "session.h"
 #include "texts.h"
 
 #include <cstdint>
@@ -41,7 +43,10 @@ struct diagnostics {
     // A letter refused is told that --letters would take it: the console's
     // basic calculator without the option. Off as the diagnostics start.
     bool letters_option;
+    bool lines_in_expression;  // numbered from the expression's first line (session.h)
     uint64_t text_at;       // the place of the expression's first byte
+    uint64_t lines_left_out;  // the input's line ends before line 1: those before
+                              // the expression's first line, or none
     std::string said;       // what is to be said when the expression has ended
     uint64_t notes;         // the expression's notes so far, told or not
 };
@@ -50,9 +55,11 @@ struct diagnostics {
 // long one cannot flood standard error.
 constexpr uint64_t diagnostics_notes_max = 10;
 
-// `show_line` where a person typed the input and sees the diagnostics.
+// `show_line` where a person typed the input and sees the diagnostics;
+// lines numbered as `session` numbers them.
 void diagnostics_start(diagnostics *d, calculator_kind calculator, reader *in, writer *out,
-                       diagnostic_sink sink, const text_set *texts, bool show_line);
+                       diagnostic_sink sink, const text_set *texts, bool show_line,
+                       const console_session *session);
 
 void listen(diagnostics *d, const expression_started &event);
 void listen(diagnostics *d, const fault_found &event);
@@ -78,12 +85,18 @@ inline void listen(diagnostics *d, const operator_applied<int32_t> &event)
         diagnostics_note_wrapped(d, event, exact);
 }
 
+// A division by zero in real numbers: carried out, its value an infinity
+// or not-a-number, which a note explains. The divisor first: it is almost
+// never zero, so that the branch on it is guessed right; a branch on the
+// operator would be guessed wrong every other time.
+inline bool divides_by_zero(const operator_applied<double> &event)
+{
+    return event.seen.b == 0 && event.op == '/' && event.how == apply_result::done;
+}
+
 inline void listen(diagnostics *d, const operator_applied<double> &event)
 {
-    // The divisor first: it is almost never zero, so that the branch on it
-    // is guessed right; a branch on the operator would be guessed wrong
-    // every other time.
-    if (event.seen.b == 0 && event.op == '/' && event.how == apply_result::done)
+    if (divides_by_zero(event))
         diagnostics_note_division(d, event);
 }
 void listen(diagnostics *d, const conversion_ended &event);

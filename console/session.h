@@ -76,6 +76,15 @@ inline bool session_at_terminal(const console_session *session)
     return session->at_terminal;
 }
 
+// How a diagnostic numbers lines. Where a person types, within the
+// expression: its first line, where the prompt asked for it, is line 1, as
+// the person sees it. From a pipe or a file, the input's lines, as a script
+// or an editor counts them.
+inline bool session_lines_in_expression(const console_session *session)
+{
+    return session->at_terminal;
+}
+
 // The run is over: at a terminal the output ends its line, so that the
 // shell's prompt does not follow on it.
 void session_end(console_session *session);

@@ -68,7 +68,7 @@ inline void console_notes_start(diagnostics *notes, console_steps_kind kind, rea
                                 writer *out, console_session *session, const text_set *texts)
 {
     diagnostics_start(notes, kind.calculator, in, out, diagnostics_to_stderr(out), texts,
-                      session_at_terminal(session) && platform_is_terminal(2));
+                      session_at_terminal(session) && platform_is_terminal(2), session);
     notes->letters_option = kind.letters_option;
 }
 
@@ -102,22 +102,9 @@ int console_run_steps(Echo *echo, Calculate calculate, console_steps_kind kind, 
     console_steps_start(&tables, wanted, out, texts);
     step_sink sink = console_step_sink(&tables);
     step_recorder steps;
-    step_pass method = console_steps_method(wanted, kind.own);
-    step_recorder_start(&steps, method, std::is_integral_v<Number>, in, &sink);
-    run_end how;
-    if (method == kind.own) {
-        listener_pair<listener_pair<Echo, diagnostics>, step_recorder> with_steps{
-            &echo_and_notes, &steps};
-        how = calculate(&with_steps);
-    } else {
-        step_replay<Number> replay;
-        step_replay_start(&replay, &steps, method);
-        stack_releaser<int32_t> release_ops{&replay.ops};
-        stack_releaser<Number> release_operands{&replay.operands};
-        listener_pair<listener_pair<Echo, diagnostics>, step_replay<Number>> with_steps{
-            &echo_and_notes, &replay};
-        how = calculate(&with_steps);
-    }
+    step_recorder_start(&steps, console_steps_method(wanted, kind.own),
+                        std::is_integral_v<Number>, in, &sink);
+    run_end how = step_run_recorded<Number>(&echo_and_notes, &steps, kind.own, calculate);
     console_steps_end(&tables);
     return run_status(out, texts, how);
 }

@@ -1,5 +1,6 @@
 #include "step_page.h"
 
+#include "step_text.h"
 #include "step_words.h"
 
 #include <algorithm>
@@ -282,14 +283,23 @@ std::string step_page_data(const step_record *record, const text_set *texts)
         }
         // The two symbols the row's action rests on, and how they stand
         // ("" where they cannot meet): for the relation's table.
+        // And the comparison in words, beside the drawing's sentence.
         put_key(&json, "compared");
-        if (row->compared.on_stack != 0)
-            put_strings(&json, {step_symbol(row->compared.on_stack),
-                                step_symbol(row->compared.read),
-                                std::string(row->compared.relation != 0 ? 1 : 0,
-                                            row->compared.relation)});
-        else
+        if (row->compared.on_stack != 0) {
+            std::string on_stack = step_symbol(row->compared.on_stack);
+            std::string read = step_symbol(row->compared.read);
+            std::string relation(row->compared.relation != 0 ? 1 : 0, row->compared.relation);
+            put_strings(&json, {on_stack, read, relation});
+            put_key(&json, "comparison");
+            put_string(&json, relation.empty()
+                                  ? said(texts, text_words_compared_none, {on_stack, read})
+                                  : said(texts, text_words_compared,
+                                         {on_stack, read, on_stack, relation, read}));
+        } else {
             json += "null";
+            put_key(&json, "comparison");
+            put_string(&json, "");
+        }
         put_key(&json, "done");
         put_string(&json, step_done(record, row, texts));
         step_input_shown input = step_input_of(record, row, texts);
@@ -319,6 +329,30 @@ std::string step_page_data(const step_record *record, const text_set *texts)
     // What stands for the entries and the steps left out, in the drawing.
     put_key(&json, "ellipsis");
     put_string(&json, text_get(texts, text_steps_ellipsis));
+    json += '}';
+    return json;
+}
+
+std::string step_precedence_page_data(const text_set *texts)
+{
+    step_table table = step_precedence_table(texts);
+    std::string json = "{\"title\":";
+    put_string(&json, table.title);
+    put_key(&json, "headings");
+    put_strings(&json, table.headings);
+    put_key(&json, "rows");
+    json += '[';
+    for (size_t r = 0; r < table.rows.size(); r++) {
+        if (r > 0)
+            json += ',';
+        std::vector<std::string> cells;
+        for (const step_cell &cell : table.rows[r])
+            cells.push_back(step_cell_text(&cell, texts));
+        put_strings(&json, cells);
+    }
+    json += ']';
+    put_key(&json, "ending");
+    put_string(&json, table.ending);
     json += '}';
     return json;
 }

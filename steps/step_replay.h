@@ -289,3 +289,22 @@ void listen(step_replay<T> *r, const expression_ended<T> &event)
     }
     replay_detail::tell_end(r);
 }
+
+// A calculator's run, `calculate(listener)`, heard by `others` and then by
+// the recorder `steps` in its method: the calculator's own method (`own`)
+// is recorded as the calculator acts, the other one replayed in the
+// calculator's arithmetic, of type `Number`.
+template <typename Number, typename Others, typename Calculate>
+auto step_run_recorded(Others *others, step_recorder *steps, step_pass own, Calculate calculate)
+{
+    if (steps->record.pass == own) {
+        listener_pair<Others, step_recorder> with_steps{others, steps};
+        return calculate(&with_steps);
+    }
+    step_replay<Number> replay;
+    step_replay_start(&replay, steps, steps->record.pass);
+    stack_releaser<int32_t> release_ops{&replay.ops};
+    stack_releaser<Number> release_operands{&replay.operands};
+    listener_pair<Others, step_replay<Number>> with_steps{others, &replay};
+    return calculate(&with_steps);
+}

@@ -7,6 +7,7 @@ import select
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import time
 import unittest
@@ -54,6 +55,17 @@ class Terminal:
                 raise AssertionError(f"{text!r} not on the screen: {self.screen!r}")
         self.seen = self.screen.index(text, self.seen) + len(text)
 
+    def wait_for_read(self, timeout=10):
+        """Reads the screen until it ends with the label that each read of
+        the advanced calculator draws, and its line editor reads: keys typed
+        then are the next line's."""
+        end = time.monotonic() + timeout
+        while not self.screen.endswith(b"->"):
+            if not select.select([self.master], [], [], max(0.0, end - time.monotonic()))[0]:
+                raise AssertionError(f"no label to read after: {self.screen[-200:]!r}")
+            self.screen += os.read(self.master, 65536)
+        self.wait_for_line_editor()
+
     def type(self, keys):
         os.write(self.master, keys)
 
@@ -99,6 +111,48 @@ class AtATerminal(unittest.TestCase):
         term.wait_for(b" 1.000000")
         term.type(b"2 =\r")
         term.wait_for("运算结果为：3.000000".encode())
+
+
+
+# Expressions typed one line at a time, each fault's place as a diagnostic
+# in words tells it (standard error in a file) at a terminal and from a pipe.
+# At a terminal lines count within the expression, from the line the prompt
+# asked for; from a pipe they count the input's, as scripts rely on.
+TYPED = ["1+2=", "3+#=", "(1+", "2*", "x)=", "", "4?="]
+AT_A_TERMINAL = ["第 1 行第 3 个字符“#”", "第 3 行第 1 个字符“x”", "第 2 行第 2 个字符“?”"]
+FROM_A_PIPE = ["第 2 行第 3 个字符“#”", "第 5 行第 1 个字符“x”", "第 7 行第 2 个字符“?”"]
+
+
+def places(errors):
+    return [line.split("：")[0] for line in errors.splitlines()]
+
+
+class LineNumbers(unittest.TestCase):
+    def test_at_a_terminal_each_expression_counts_from_its_first_line(self):
+        with tempfile.NamedTemporaryFile() as errors:
+            term = Terminal(PROGRAM, shell='exec "$1" 2>' + errors.name)
+            self.addCleanup(term.close)
+            for line in TYPED:
+                term.wait_for_read()
+                term.type(line.encode() + b"\r")
+            term.wait_for_read()
+            term.type(b"\x04")
+            term.process.wait(10)
+            told = errors.read().decode()
+        self.assertEqual(places(told), AT_A_TERMINAL)
+        # what the diagnostic says, but for its line, is what a pipe says
+        piped = subprocess.run([PROGRAM], input="".join(t + "\n" for t in TYPED).encode(),
+                               capture_output=True, env=transcript.environment()).stderr.decode()
+        for at_terminal, from_pipe in zip(told.splitlines(), piped.splitlines()):
+            self.assertEqual(at_terminal.split("：", 1)[1], from_pipe.split("：", 1)[1])
+
+    def test_from_a_pipe_lines_count_through_the_input(self):
+        for newline in ["\n", "\r\n"]:
+            with self.subTest(newline=repr(newline)):
+                stdin = "".join(t + newline for t in TYPED).encode()
+                done = subprocess.run([PROGRAM], input=stdin, capture_output=True,
+                                      env=transcript.environment())
+                self.assertEqual(places(done.stderr.decode()), FROM_A_PIPE)
 
 
 if __name__ == "__main__":

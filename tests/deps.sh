@@ -11,7 +11,7 @@ tests=(libgtest-dev python3 valgrind locales libc-bin bsdutils man-db dpkg-dev f
 package=(dpkg-dev file)
 bench=(python3 bc time)
 web=(emscripten libfmt-dev)
-web_tests=(chromium chromium-driver python3-selenium fonts-wqy-microhei)
+web_tests=(chromium chromium-driver python3-selenium fonts-wqy-microhei poppler-utils)
 
 wanted=("${build[@]}")
 case "${1:-test}" in

@@ -1,3 +1,6 @@
+#include "advanced_calculator.h"
+#include "advanced_echo.h"
+#include "diagnostics.h"
 #include "iobuf.h"
 #include "session.h"
 
@@ -107,4 +110,49 @@ TEST(Session, PlainSourceHasThePromptAndTheLabelWritten)
     writer_put(&f.out, " 1");
     next_read(&f, 8);
     EXPECT_EQ(f.script.waits, "|> ;... |>  1;");
+}
+
+namespace {
+
+void keep_said(void *said, std::string_view text)
+{
+    static_cast<std::string *>(said)->append(text);
+}
+
+// The places the advanced calculator's diagnostics tell in words, one a
+// line, for a session over `lines`.
+std::string places_told(std::vector<std::string> lines, bool at_terminal)
+{
+    fixture f;
+    start(&f, &plain, std::move(lines));
+    f.session.at_terminal = at_terminal;
+    text_set texts;
+    texts_load(&texts, text_encoding::utf8);
+    std::string said;
+    diagnostics notes;
+    diagnostics_start(&notes, calculator_kind::advanced, &f.in, &f.out, {keep_said, &said, false},
+                      &texts, false, &f.session);
+    advanced_echo echo{&f.session, &f.out, &texts};
+    listener_pair<advanced_echo, diagnostics> both{&echo, &notes};
+    advanced_calculate(&f.in, &both);
+    std::string places;
+    for (size_t at = 0; at < said.size(); at = said.find('\n', at) + 1)
+        places += said.substr(at, said.find("：", at) - at) + "\n";
+    return places;
+}
+
+}  // namespace
+
+// Where a person types, a diagnostic counts lines from the expression's
+// first, whatever ends the lines: the LF of a CR LF that starts the next
+// expression's text belongs to the line before. Elsewhere the input's lines.
+TEST(Session, DiagnosticsCountLinesInTheExpressionWhereAPersonTypes)
+{
+    for (std::string end : {"\n", "\r\n", "\r"}) {
+        std::vector<std::string> lines = {"1+2=" + end, "3+#=" + end, "(1+" + end, "x)=" + end};
+        EXPECT_EQ(places_told(lines, true),
+                  "第 1 行第 3 个字符“#”\n第 2 行第 1 个字符“x”\n") << end.size();
+        EXPECT_EQ(places_told(lines, false),
+                  "第 2 行第 3 个字符“#”\n第 4 行第 1 个字符“x”\n") << end.size();
+    }
 }

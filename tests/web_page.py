@@ -138,6 +138,15 @@ def at_terminal(program, lines, end=True, errors="/dev/null"):
         term.close()
 
 
+def errors_at_terminal(program, lines):
+    """What a console program says on standard error, in a file, while its
+    input and output are a terminal: the lines typed as at_terminal types
+    them."""
+    with tempfile.NamedTemporaryFile() as errors:
+        at_terminal(program, lines, errors=errors.name)
+        return errors.read().decode()
+
+
 def basic_at_terminal(line):
     """The basic calculator's entry for a line: the console's run of the
     line with '#' after it, at a pseudo-terminal, the line shown as typed."""
@@ -524,15 +533,13 @@ class WebPage(unittest.TestCase):
         line.send_keys(Keys.CONTROL, "d")
         stdin = "".join(text + "\n" for text in lines).encode()
         self.assert_shows("advanced-transcript", self.native(ADVANCED, stdin))
-        errors = subprocess.run(transcript.WRAPPER + [ADVANCED], input=stdin, capture_output=True,
-                                env=transcript.environment()).stderr.decode()
-        # on a line of their own: after a result line, from the next
+        # as at a terminal, standard error in a file: on a line of their
+        # own, after a result line, from the next
         self.assertEqual("".join(t.lstrip("\n") for t in texts("#advanced-transcript .diagnostic")),
-                         errors)
+                         errors_at_terminal(ADVANCED, lines))
         self.assertEqual(texts("#advanced-transcript .fault"),
                          ["->符号输入错误，请您重新输入！", "->没有 ) 与 ( 对应，请重新输入！"])
-        self.assertEqual(texts("#advanced-transcript .answer"),
-                         ["->运算结果为：inf", "->运算结果为：6.000000"])
+        self.assertEqual(texts("#advanced-transcript .answer"), ["->运算结果为：6.000000"])
         line = self.open("basic")
         line.send_keys("12+3#", Keys.ENTER)
         WebDriverWait(self.driver, 10).until(lambda d: texts("#basic-log .diagnostic"))
@@ -564,6 +571,52 @@ class WebPage(unittest.TestCase):
                 self.assertEqual(self.texts("#basic-log .entry:last-child .typed"), [text + "\n"])
                 self.assertEqual(self.texts("#basic-log .entry:last-child .answer"), answers)
                 self.assertEqual(self.texts("#basic-log .entry:last-child .fault"), faults)
+
+    def test_each_expression_counts_its_own_lines_and_a_division_by_zero_is_no_result(self):
+        """As at a terminal, a diagnostic counts lines from its expression's
+        first: the second expression typed is on its line 1, and one typed
+        over three lines counts from the first of them. A value that a
+        division by zero made is not in the result's colour, even where it
+        is a number; a result is. On a phone and a desktop, from a file and
+        over http."""
+        lines = ["1+2=", "3+#=", "(1+", "2*", "x)=", "1/0=", "0/0=", "1/(1/0)=", "2*3="]
+        screen = at_terminal(ADVANCED, lines)
+        errors = errors_at_terminal(ADVANCED, lines)
+        self.assertIn("第 1 行第 3 个字符“#”", errors)
+        self.assertIn("第 3 行第 1 个字符“x”", errors)
+        by_zero = ["->运算结果为：inf", "->运算结果为：-nan", "->运算结果为：0.000000"]
+        results = ["->运算结果为：3.000000", "->运算结果为：6.000000"]
+        # The text of each part of the output as the reader sees it, and its
+        # colour: an answer line is a part of its own.
+        colours = """
+            return Array.from(document.querySelectorAll("#advanced-transcript span.out > span"),
+                              s => [s.textContent, getComputedStyle(s).color]);"""
+        file_url = pathlib.Path(os.path.abspath(SITE), "index.html").as_uri()
+        for width, height in [(360, 740), (1280, 900)]:
+            for how, url in [("http", None), ("file", file_url)]:
+                with self.subTest(width=width, url=how):
+                    self.viewport(width, height)
+                    line = self.open("advanced", url)
+                    for text in lines:
+                        line.send_keys(text, Keys.ENTER)
+                    line.send_keys(Keys.CONTROL, "d")
+                    self.assert_reads("advanced-transcript", screen)
+                    said = self.texts("#advanced-transcript .diagnostic")
+                    self.assertEqual("".join(t.lstrip("\n") for t in said), errors)
+                    shown = dict(self.driver.execute_script(colours))
+                    result_colour = shown[results[0]]
+                    self.assertEqual(shown[results[1]], result_colour)
+                    for text in by_zero:
+                        self.assertNotEqual(shown[text], result_colour, text)
+                    self.assertEqual(self.script_errors(), [])
+                    # over http alone: from a file the browser refuses
+                    # axe-core's reads of the style sheet, as errors
+                    if url is None:
+                        self.assertEqual(self.axe_serious(), [])
+                    self.driver.execute_script(
+                        "document.querySelector('#advanced-transcript .by-zero')"
+                        ".scrollIntoView({block: 'center'})")
+                    self.shoot(width, "by-zero-" + how)
 
     def view(self):
         return self.driver.execute_script(VIEW)

@@ -1,6 +1,6 @@
 // The calculators on the page, the last of its scripts: the advanced one
 // a session that waits for each line, the basic one an expression at a
-// time, each with its transcript; the links to worked examples; and the
+// time, each with its transcript; the links to what the page shows; and the
 // page's start, once the compiled calculators are ready (Emscripten's
 // runtime, after this in morvel.js).
 "use strict";
@@ -83,9 +83,15 @@ function transcriptSink(page, t) {
                                          : decoder.decode(bytes, { stream: true });
       enqueue(page.queue, text.length, () => addPiece(t, kind, text));
     },
-    // The text of an expression, whose steps go under it.
-    expression(calculator, text) {
-      enqueue(page.queue, 0, () => putBetween(t, makeHolder(page, calculator, text)));
+    // The text of an expression, whose steps go under it; whether letters
+    // were operands. The newest is the one drawn: its link is the address.
+    expression(calculator, text, letters = false) {
+      enqueue(page.queue, 0, () => {
+        const holder = makeHolder(page, calculator, text, letters);
+        holder.link = { calculator, text: new TextDecoder().decode(text) };
+        putBetween(t, holder);
+        showLink(page, holder.link);
+      });
     },
   };
   return sink;
@@ -239,15 +245,16 @@ function basicCalculator(page) {
     addText(t, "prompt", prompt + "\n");
     addText(t, "typed", line + "\n");
     const bytes = encoder.encode(line);
+    const letters = page.letters;
     const run = () => {
       const data = Module._malloc(bytes.length + 1);
       Module.HEAPU8.set(bytes, data);
       const sink = transcriptSink(page, t);
       const restore = page.setSink(sink);
-      Module._web_basic(data, bytes.length);
+      Module._web_basic(data, bytes.length, letters);
       page.setSink(restore);
       Module._free(data);
-      sink.expression("basic", bytes);
+      sink.expression("basic", bytes, letters);
       whenShown(page.queue, () => {
         busy.hidden = true;
         beforeNextFrame(page, "end", scrollToEnd);
@@ -284,33 +291,138 @@ function scrollToEnd() {
   window.scrollTo(0, document.documentElement.scrollHeight);
 }
 
-// The calculator chosen, with its input line focused where `focus`.
+function chosenCalculator() {
+  return document.querySelector("input[name=calculator]:checked").value;
+}
+
+// The calculator chosen, with its input line focused where `focus`; the
+// address follows it.
 function showCalculator(page, focus = true) {
-  const chosen = document.querySelector("input[name=calculator]:checked").value;
+  const chosen = chosenCalculator();
   for (const name of ["advanced", "basic", "practice"])
     document.getElementById(name).hidden = name !== chosen;
+  showStepSwitches(page, chosen);
+  showAddress(page);
   if (focus)
     page.calculators[chosen].input.focus();
 }
 
-// A link to a worked example: "#advanced=" or "#basic=" and the expression,
-// URI-encoded. It is entered as if typed, line by line, and its steps drawn.
-// "#practice=" opens a practice: its value is the practice's to read
-// (readPracticeLink). False where the page has no link.
-function followLink(page) {
-  const match = /^#(advanced|basic|practice)=(.*)$/s.exec(location.hash);
+// ---- Links ----
+
+// A link to what the page shows, as a record: the calculator ("advanced",
+// "basic" or "practice") and the text it takes. The link is the fragment
+// "#advanced=" or "#basic=" and an expression, URI-encoded, to enter as if
+// typed and draw, or "#practice=" and a practice in its own grammar, which
+// the practice reads and makes (readPracticeLink, practiceLink). Relative,
+// so that it works wherever the page is served, from a file too.
+function linkOf(shown) {
+  const text = shown.calculator === "practice" ? shown.text : encodeURIComponent(shown.text);
+  return `#${shown.calculator}=${text}`;
+}
+
+// What a link asks the page to show; null where it is no link.
+function readLink(hash) {
+  const match = /^#(advanced|basic|practice)=(.*)$/s.exec(hash);
   if (match === null)
-    return false;
+    return null;
+  if (match[1] === "practice")
+    return { calculator: "practice", text: match[2] };
   let text;
   try {
     text = decodeURIComponent(match[2]);
   } catch {
     text = match[2];  // not valid percent-encoding: the characters as they are
   }
-  document.querySelector(`input[name=calculator][value=${match[1]}]`).checked = true;
-  if (match[1] === "practice") {
+  return { calculator: match[1], text };
+}
+
+// A link longer than this is slow for a browser to take and no one's to
+// send: it is not made.
+const LONGEST_LINK = 65536;
+
+// The address that a browser would open to show it again: the link of
+// what the chosen calculator shows last, or the page alone. It replaces
+// the address, with no new entry in the history, at most ten times a
+// second (a browser ignores a page that replaces it much more often).
+function showAddress(page) {
+  const address = page.address;
+  if (address.timer !== null) {
+    address.due = true;
+    return;
+  }
+  const shown = page.links[chosenCalculator()];
+  const made = shown === null ? "" : linkOf(shown);
+  const link = made.length <= LONGEST_LINK ? made : "";
+  if (link !== location.hash)
+    history.replaceState(history.state, "", link || location.pathname + location.search);
+  address.timer = setTimeout(() => {
+    address.timer = null;
+    if (address.due) {
+      address.due = false;
+      showAddress(page);
+    }
+  }, 100);
+}
+
+// What a calculator shows last, now that it shows it: the drawing's link
+// (or the practice's) under it, and the address.
+function showLink(page, shown) {
+  page.links[shown.calculator] = shown;
+  const box = page.linkBoxes[shown.calculator === "practice" ? "practice" : "drawing"];
+  const link = linkOf(shown);
+  const anchor = box.querySelector("a");
+  const note = box.querySelector(".link-note");
+  const tooLong = link.length > LONGEST_LINK;
+  anchor.parentElement.hidden = tooLong;
+  box.querySelector(".link-actions").hidden = tooLong;
+  box.querySelector(".link-status").textContent = "";
+  note.hidden = !tooLong && location.protocol !== "file:";
+  if (tooLong) {
+    note.textContent = say("link_too_long");
+  } else {
+    anchor.href = link;
+    // From a file, the link opens on this computer alone: the page's name,
+    // not the path on its disk, and a word on how to make one to send.
+    anchor.textContent = location.protocol === "file:"
+        ? location.pathname.slice(location.pathname.lastIndexOf("/") + 1) + link : anchor.href;
+    note.textContent = note.hidden ? "" : say("link_from_file");
+  }
+  showAddress(page);
+}
+
+// Copies the link of a box. Where the browser refuses the clipboard (a
+// page served over plain http from another computer), the link is
+// selected, for the reader to copy.
+async function copyLink(box) {
+  const anchor = box.querySelector("a");
+  const status = box.querySelector(".link-status");
+  try {
+    await navigator.clipboard.writeText(anchor.href);
+    status.textContent = say("link_copied");
+    return;
+  } catch {
+    // Selected below.
+  }
+  const range = document.createRange();
+  range.selectNodeContents(anchor);
+  getSelection().removeAllRanges();
+  getSelection().addRange(range);
+  status.textContent = say(document.execCommand("copy") ? "link_copied" : "link_selected");
+}
+
+// Opens what a link asks for: an expression entered as if typed, line by
+// line, and its steps drawn; or an expression to practise. False where the
+// page has no link.
+function followLink(page) {
+  const shown = readLink(location.hash);
+  if (shown === null)
+    return false;
+  document.querySelector(`input[name=calculator][value=${shown.calculator}]`).checked = true;
+  // The address stays the link until the page shows what it asks for.
+  page.links[shown.calculator] = shown;
+  if (shown.calculator === "practice") {
     showCalculator(page);
-    page.calculators.practice.follow(match[2]);
+    page.calculators.practice.follow(shown.text);
     return true;
   }
   // The input line is focused once the lines are in: focusing it lays the
@@ -321,9 +433,9 @@ function followLink(page) {
     switchView.checked = true;
     switchView.dispatchEvent(new Event("change"));
   }
-  for (const line of text.split(/\r?\n/))
-    page.calculators[match[1]].enter(line);
-  page.calculators[match[1]].input.focus();
+  for (const line of shown.text.split(/\r?\n/))
+    page.calculators[shown.calculator].enter(line);
+  page.calculators[shown.calculator].input.focus();
   return true;
 }
 
@@ -352,6 +464,9 @@ var Module = {
       stepsOn: false,
       viewOn: false,
       latest: null,
+      // What each calculator shows last, as the record of its link.
+      links: { advanced: null, basic: null, practice: null },
+      address: { timer: null, due: false },
       // Tables made for the holders that come near the window: those of
       // the expressions before the switch showed them.
       observer: new IntersectionObserver((entries, observer) => {
@@ -363,6 +478,13 @@ var Module = {
       }, { rootMargin: "600px 0px" }),
     };
     page.view = makeView(page);
+    // The drawing's link is under it, wherever it is.
+    page.linkBoxes = {
+      drawing: document.getElementById("drawing-link"),
+      practice: document.getElementById("practice-link"),
+    };
+    page.linkBoxes.drawing.hidden = false;
+    page.view.view.append(page.linkBoxes.drawing);
     Module.pageExpression = (text) => sink.expression("advanced", text);
     Module.pageTable = (data) => sink.table(data);
     Module.pageWrite = (kind, bytes) => sink.write(kind, bytes);
@@ -371,6 +493,7 @@ var Module = {
       basic: basicCalculator(page),
       practice: practice(page),
     };
+    stepSwitches(page);
     for (const radio of document.querySelectorAll("input[name=calculator]"))
       radio.addEventListener("change", () => showCalculator(page));
     // The tables are always kept; the switch shows or hides them.
@@ -402,7 +525,8 @@ var Module = {
     const stepKeys = { ArrowLeft: -1, ArrowRight: 1, Home: -Infinity, End: Infinity };
     document.addEventListener("keydown", (event) => {
       const target = event.target;
-      const typing = target.tagName === "INPUT" && !["checkbox", "radio"].includes(target.type);
+      const typing = target.tagName === "INPUT" && !["checkbox", "radio"].includes(target.type) ||
+                     target.tagName === "SELECT";  // a list keeps its keys
       if (!(event.key in stepKeys) || !page.viewOn || page.view.holder === null ||
           event.altKey || event.ctrlKey || event.metaKey || event.shiftKey ||
           (typing && (target.type !== "text" && target.type !== "" || target.value !== "")) ||
@@ -412,6 +536,21 @@ var Module = {
       const state = page.view;
       const step = stepKeys[event.key];
       showStep(state, Number.isFinite(step) ? state.at + step : step < 0 ? 0 : state.steps.length - 1);
+    });
+    // An earlier expression drawn again: the address follows it. The
+    // buttons that copy a link.
+    document.addEventListener("click", (event) => {
+      const open = event.target.closest(".open-view");
+      if (open !== null && open.parentElement.link)
+        showLink(page, open.parentElement.link);
+      const copy = event.target.closest(".copy-link");
+      if (copy !== null)
+        copyLink(copy.closest(".page-link"));
+    });
+    // A sheet of the drawing has its tables, whether shown or not.
+    window.addEventListener("beforeprint", () => {
+      if (page.viewOn && page.view.holder !== null)
+        buildTables(page, page.view.holder);
     });
     if (!followLink(page))
       showCalculator(page);

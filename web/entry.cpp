@@ -5,10 +5,10 @@
 // echo, the answer), the page one more line source; and the steps of an
 // expression, recorded when the page first shows them, and handed to it as
 // their structured data.
-#include "advanced_calculator.h"
 #include "advanced_echo.h"
-#include "basic_calculator.h"
+#include "advanced_front.h"
 #include "basic_echo.h"
+#include "basic_front.h"
 #include "diagnostics.h"
 #include "iobuf.h"
 #include "program.h"
@@ -47,6 +47,10 @@ EM_JS(void, page_line_taken, (size_t index), {
 
 EM_JS(void, page_table, (const char *data), {
     Module.pageTable(JSON.parse(UTF8ToString(data)));
+});
+
+EM_JS(void, page_precedence, (const char *data), {
+    Module.pagePrecedence(JSON.parse(UTF8ToString(data)));
 });
 
 EM_JS(void, page_expression, (const void *text, size_t size), {
@@ -126,12 +130,14 @@ std::unique_ptr<page_run> page_run_start(const unsigned char *input, size_t size
 // The kinds of the transcript's pieces, as the page knows them: what the
 // program writes besides the others, its banner, the prompt before an
 // expression, the echo of an expression, the line that ends one with its
-// result or with the message in its place, and the diagnostics.
+// result, with a value that a division by zero made, or with the message
+// in its place, and the diagnostics.
 constexpr const char *piece_out = "out";
 constexpr const char *piece_banner = "banner";
 constexpr const char *piece_prompt = "prompt";
 constexpr const char *piece_echo = "echo";
 constexpr const char *piece_result = "result";
+constexpr const char *piece_by_zero = "by_zero";
 constexpr const char *piece_message = "message";
 constexpr const char *piece_diagnostic = "diagnostic";
 
@@ -190,6 +196,7 @@ void listen(pieces_before *before, const expression_ended<T> &)
 // that event's kind.
 struct pieces_after {
     web_session *session;
+    bool by_zero = false;  // the expression divided by zero
 };
 
 void listen(pieces_after *after, const calculation_started &)
@@ -200,23 +207,35 @@ void listen(pieces_after *after, const calculation_started &)
 void listen(pieces_after *after, const expression_started &)
 {
     show_output(after->session, piece_prompt);
+    after->by_zero = false;
 }
 
-// The basic calculator's message for an expression it could not convert.
+void listen(pieces_after *after, const operator_applied<double> &event)
+{
+    after->by_zero = after->by_zero || divides_by_zero(event);
+}
+
+// The basic calculator's message for an expression it could not convert;
+// one with letters (--letters) is converted as asked, its line in place of
+// the result no fault.
 void listen(pieces_after *after, const conversion_ended &event)
 {
     if (event.how != expression_end::result)
-        show_answer(after->session, piece_message);
+        show_answer(after->session,
+                    event.how == expression_end::converted ? piece_result : piece_message);
 }
 
+// A result that a division by zero made is no result in the page's style:
+// the note under it says why.
 template <typename T>
 void listen(pieces_after *after, const expression_ended<T> &event)
 {
     if (event.how == expression_end::dropped)
         show_output(after->session, piece_out);
+    else if (event.how != expression_end::result)
+        show_answer(after->session, piece_message);
     else
-        show_answer(after->session,
-                    event.how == expression_end::result ? piece_result : piece_message);
+        show_answer(after->session, after->by_zero ? piece_by_zero : piece_result);
 }
 
 // Runs a calculator, `calculate(listener)`, with its echo between the
@@ -247,6 +266,9 @@ diagnostic_sink page_diagnostics(web_session *session)
 {
     return {show_diagnostic, session, true};
 }
+
+// A listener that hears nothing: the steps' recorder runs alone.
+struct no_listener {};
 
 // Thrown by the page's line source when the run has taken every line
 // handed over: the run stops there, and is done again when more come.
@@ -298,21 +320,6 @@ void listen(expression_keeper *keeper, const expression_ended<T> &)
 {
     keeper->session->expressions.emplace_back(reader_kept(keeper->in));
     reader_stop_keeping(keeper->in);
-}
-
-// A calculator's run, `calculate(listener)`, heard by the recorder in its
-// method: the calculator's own (`own`) as it acts, the other one replayed
-// in the calculator's arithmetic, as the console's --method does.
-template <typename Number, typename Calculate>
-run_end record_steps(step_recorder *steps, step_pass own, Calculate calculate)
-{
-    if (steps->record.pass == own)
-        return calculate(steps);
-    step_replay<Number> replay;
-    step_replay_start(&replay, steps, steps->record.pass);
-    stack_releaser<int32_t> release_ops{&replay.ops};
-    stack_releaser<Number> release_operands{&replay.operands};
-    return calculate(&replay);
 }
 
 // Hands the texts of the expressions finished so far to the page, and
@@ -404,8 +411,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_basic_prompt()
     page_basic_prompt(hint.substr(0, hint.find('\n')).c_str());
 }
 
-// What the practice says around the tables, by name; the choices of each
-// row and why one is right come with the tables' data (step_page.h).
+// What the practice says around the tables, and the page about its links,
+// by name; the choices of each row and why one is right come with the
+// tables' data (step_page.h).
 extern "C" EMSCRIPTEN_KEEPALIVE void web_practice_texts()
 {
     static constexpr struct {
@@ -448,6 +456,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_practice_texts()
         {"no_steps", text_practice_no_steps},
         {"about_advanced", text_practice_about_advanced},
         {"about_basic", text_practice_about_basic},
+        {"link_copied", text_page_link_copied},
+        {"link_selected", text_page_link_selected},
+        {"link_from_file", text_page_link_from_file},
+        {"link_too_long", text_page_link_too_long},
     };
     text_set texts;
     texts_load(&texts, text_encoding::utf8);
@@ -458,21 +470,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_practice_texts()
 
 // One expression typed into the page, with nothing after it: the end of
 // input ends it as '#' would. The output goes to the page as stream 1; the
-// page keeps the text for its steps.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t size)
+// page keeps the text for its steps. Letters are operands where `letters`
+// (the page's switch, as --letters).
+extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t size,
+                                              bool letters)
 {
     auto run = page_run_start(input, size);
     const text_set *texts = &run->session.texts;
+    run_options options{letters};
     return run_on_page(&run->session, [&] {
         console_session lines;
         session_init(&lines, &run->out);
         basic_echo echo{&lines, &run->out, texts};
         diagnostics said;
         diagnostics_start(&said, calculator_kind::basic, &run->in, &run->out,
-                          page_diagnostics(&run->session), texts, false);
-        return calculate_in_pieces(&run->session, &echo, &said, [&](auto *listener) {
-            return basic_calculate(&run->in, listener);
-        });
+                          page_diagnostics(&run->session), texts, false, &lines);
+        return calculate_in_pieces(&run->session, &echo, &said,
+                                   basic_calculation(&run->in, &options));
     });
 }
 
@@ -480,7 +494,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_basic(const unsigned char *input, size_t
 // calculator ('b' the basic one, letters as operands where `letters`) runs
 // again over the expression's text with the recorder alone, and hands its
 // tables to the page. They follow the method named ('t' the one pass with
-// two stacks, 'p' the conversion to postfix form and its evaluation), as
+// two stacks, else the conversion to postfix form and its evaluation), as
 // --method does: the calculator's own, or the other one replayed.
 extern "C" EMSCRIPTEN_KEEPALIVE int web_steps(int calculator, int method, bool letters,
                                               const unsigned char *input, size_t size)
@@ -488,18 +502,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_steps(int calculator, int method, bool l
     auto run = page_run_start(input, size);
     return run_on_page(&run->session, [&] {
         bool basic = calculator == 'b';
+        step_pass own = basic ? step_pass::conversion : step_pass::one_pass;
         step_recorder steps;
         step_recorder_start(&steps, method == 't' ? step_pass::one_pass : step_pass::conversion,
                             basic, &run->in, &run->session.sink);
+        no_listener nobody;
         if (!basic)
-            return record_steps<double>(&steps, step_pass::one_pass, [&](auto *listener) {
-                return advanced_calculate(&run->in, listener);
-            });
-        return record_steps<int32_t>(&steps, step_pass::conversion, [&](auto *listener) {
-            return letters ? basic_calculate<true>(&run->in, listener)
-                           : basic_calculate(&run->in, listener);
-        });
+            return step_run_recorded<double>(&nobody, &steps, own, advanced_calculation(&run->in));
+        run_options options{letters};
+        return step_run_recorded<int32_t>(&nobody, &steps, own,
+                                          basic_calculation(&run->in, &options));
     });
+}
+
+// The relation between operators, which stands beside the drawing.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_precedence()
+{
+    text_set texts;
+    texts_load(&texts, text_encoding::utf8);
+    texts_load_steps(&texts);
+    page_precedence(step_precedence_page_data(&texts).c_str());
 }
 
 // A whole session, as at a terminal, over the lines the page hands over,
@@ -548,7 +570,7 @@ int advanced_run(advanced_page *page)
             advanced_echo echo{&lines, &page->out, texts};
             diagnostics said;
             diagnostics_start(&said, calculator_kind::advanced, &page->in, &page->out,
-                              page_diagnostics(session), texts, false);
+                              page_diagnostics(session), texts, false, &lines);
             page->in.before = page->offset;
             page->in.line_ends = page->line_ends;
             page->in.cr_counted = page->cr;

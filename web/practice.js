@@ -89,7 +89,8 @@ function readPracticeLink(value) {
   return set;
 }
 
-// The link (the address's fragment) of a practice, the defaults left out.
+// The link of a practice, the value after "#practice=" (as
+// readPracticeLink reads it), the defaults left out.
 function practiceLink(set) {
   const parts = [set.random ? "random" : set.expressions.map(encodeURIComponent).join(";")];
   if (set.method !== PRACTICE_DEFAULTS.method)
@@ -102,7 +103,7 @@ function practiceLink(set) {
       if (set[name] !== PRACTICE_DEFAULTS[name])
         parts.push(name + "=" + set[name]);
   }
-  return "#practice=" + parts.join("&");
+  return parts.join("&");
 }
 
 // ---- Random sets ----
@@ -428,7 +429,7 @@ function practice(page) {
     const text = state.texts[index];
     state.index = index;
     const calculator = text.endsWith("=") ? "advanced" : "basic";
-    const own = calculator === "advanced" ? "two-stacks" : "postfix";
+    const own = OWN_METHOD[calculator];
     const tables = state.set.method || own;
     const letters = calculator === "basic" && tables === "postfix" && /[A-Za-z]/.test(text);
     state.tables = recordSteps(page, calculator, encoder.encode(text), tables, letters);
@@ -480,10 +481,8 @@ function practice(page) {
   // then keeps, so that the same link gives the same set.
   function open(set) {
     message.textContent = set.problems.join("\n");
-    if (set.random && set.seed === null) {
+    if (set.random && set.seed === null)
       set.seed = crypto.getRandomValues(new Uint32Array(1))[0] % 1000000;
-      history.replaceState(null, "", practiceLink(set));
-    }
     const texts = set.random
       ? randomSet(set.seed, set.level, set.n, set.method === "postfix" && set.level === 3)
       : set.expressions;
@@ -502,9 +501,8 @@ function practice(page) {
     const list = $(".practice-list");
     list.hidden = texts.length < 2;
     list.querySelector("ol").replaceChildren(...texts.map((text) => element("li", "", text)));
-    const link = $(".practice-link a");
-    link.href = practiceLink(set);
-    link.textContent = location.href.replace(/#.*$/, "") + link.getAttribute("href");
+    // The link under it, and the address, keep the seed.
+    showLink(page, { calculator: "practice", text: practiceLink(set) });
     start(0);
   }
 

@@ -1,6 +1,7 @@
 // The steps of an expression under it in a transcript: its tables, made
 // from the data the C++ side gives (steps/step_page.h) when they are first
-// shown, and the drawing of them, one at a time.
+// shown, by the method the reader chose, and the drawing of them, one at a
+// time, with the relation between operators beside it.
 "use strict";
 
 // ---- Tables of steps ----
@@ -56,14 +57,16 @@ function tableElement(data) {
 }
 
 // The steps of one expression in the page: a holder with what made them
-// (the calculator and the expression's text), whose tables are made when
-// it first comes into view with the tables shown, and which holds the
-// drawing of the steps when it is opened there.
-function makeHolder(page, calculator, text) {
+// (the calculator, the expression's text, and whether letters were
+// operands), whose tables are made when it first comes into view with the
+// tables shown, and which holds the drawing of the steps when it is opened
+// there.
+function makeHolder(page, calculator, text, letters = false) {
   const holder = document.createElement("div");
   holder.className = "holder";
-  holder.source = { calculator, text };
-  holder.steps = null;
+  holder.dataset.calculator = calculator;
+  holder.source = { calculator, text, letters };
+  holder.made = {};  // the tables by each method asked for
   const open = document.createElement("button");
   open.type = "button";
   open.className = "open-view";
@@ -84,17 +87,25 @@ function makeHolder(page, calculator, text) {
   return holder;
 }
 
-// The tables of a holder's expression, made the first time they are asked
-// for: the calculator runs over its text again with the recorder of steps,
-// which hands over each table as its data.
+// The method whose tables a holder shows: the one chosen for its
+// calculator, but the conversion where letters were operands, which have
+// no values to carry out (as --letters refuses --method=two-stacks).
+function methodOf(page, holder) {
+  return holder.source.letters ? "postfix" : page.methods[holder.source.calculator];
+}
+
+// The tables of a holder's expression by the method chosen, made the first
+// time they are asked for: the calculator runs over its text again with
+// the recorder of steps, which hands over each table as its data.
 function stepsOf(page, holder) {
-  if (holder.steps !== null)
-    return holder.steps;
-  holder.steps = recordSteps(page, holder.source.calculator, holder.source.text);
-  holder.source = null;
-  if (holder.steps.length === 0)
-    holder.classList.add("no-steps");
-  return holder.steps;
+  const method = methodOf(page, holder);
+  if (!(method in holder.made)) {
+    const { calculator, text, letters } = holder.source;
+    holder.made[method] = recordSteps(page, calculator, text, method, letters);
+  }
+  const steps = holder.made[method];
+  holder.classList.toggle("no-steps", steps.length === 0);
+  return steps;
 }
 
 // Text as the calculators take it: UTF-8 bytes.
@@ -103,8 +114,7 @@ const encoder = new TextEncoder();
 // The tables of an expression's steps (its text as bytes) in a calculator,
 // by a method (the calculator's own unless named): it runs over the text
 // with the recorder of steps alone, letters as operands where `letters`.
-function recordSteps(page, calculator, text,
-                     method = calculator === "basic" ? "postfix" : "two-stacks", letters = false) {
+function recordSteps(page, calculator, text, method = OWN_METHOD[calculator], letters = false) {
   const Module = page.Module;
   const tables = [];
   const restore = page.setSink({ write() {}, table: (table) => tables.push(table) });
@@ -133,28 +143,96 @@ function buildTables(page, holder) {
   return true;
 }
 
+// ---- The switches of the steps: the method, and letters as operands ----
+
+// Each calculator's own method, which its tables follow until another is
+// chosen (--method's default).
+const OWN_METHOD = { basic: "postfix", advanced: "two-stacks" };
+
+// The method chosen applies to the calculator shown, which keeps its own
+// choice; letters apply to the basic calculator's next expressions, and
+// only with the conversion. Neither applies to the practice, which has its
+// own tables.
+function stepSwitches(page) {
+  page.methods = { ...OWN_METHOD };
+  page.letters = false;
+  const method = document.getElementById("method");
+  const letters = document.getElementById("letters");
+  method.addEventListener("change", () => {
+    const calculator = page.shownCalculator;
+    page.methods[calculator] = method.value;
+    if (calculator === "basic" && method.value === "two-stacks" && letters.checked) {
+      letters.checked = false;
+      page.letters = false;
+    }
+    remakeTables(page, calculator);
+  });
+  letters.addEventListener("change", () => {
+    page.letters = letters.checked;
+    if (letters.checked && page.methods.basic === "two-stacks") {
+      method.value = page.methods.basic = "postfix";
+      remakeTables(page, "basic");
+    }
+  });
+}
+
+// The switches as they stand for the calculator (or the practice) shown.
+function showStepSwitches(page, chosen) {
+  page.shownCalculator = chosen;
+  const method = document.getElementById("method");
+  document.getElementById("method-switch").hidden = !(chosen in OWN_METHOD);
+  document.getElementById("letters-switch").hidden = chosen !== "basic";
+  if (chosen in OWN_METHOD)
+    method.value = page.methods[chosen];
+}
+
+// The calculator's tables and drawing again, by the method now chosen:
+// those in view at once, the others as they come near it.
+function remakeTables(page, calculator) {
+  for (const holder of document.querySelectorAll(`.holder[data-calculator=${calculator}]`)) {
+    if (holder.built) {
+      holder.built = false;
+      holder.classList.remove("built");
+      holder.querySelector(".tables").remove();
+    }
+    if (page.stepsOn)
+      page.observer.observe(holder);
+  }
+  // The drawing from its first step, where its steps are others now.
+  const holder = page.view.holder;
+  if (holder !== null && holder.source.calculator === calculator &&
+      stepsOf(page, holder) !== page.view.tables)
+    openView(page, holder, false);
+}
+
 // ---- The drawing of the steps ----
 
-// One drawing at a time, under the expression it shows.
+// One drawing at a time, under the expression it shows, with the relation
+// between operators beside it (under it on a phone, folded).
 function makeView(page) {
   const view = document.createElement("section");
   view.className = "view";
   view.setAttribute("aria-label", "图解");
   view.innerHTML = `
-    <p class="view-title"></p>
-    <p class="expression" aria-label="算式"></p>
-    <div class="stacks"></div>
-    <p class="postfix"></p>
-    <p class="say" aria-live="polite"></p>
-    <p class="ending"></p>
-    <div class="controls">
-      <button type="button" class="previous" aria-label="上一步">◀</button>
-      <button type="button" class="play">播放</button>
-      <button type="button" class="next" aria-label="下一步">▶</button>
-      <input type="range" class="slider" min="0" value="0" aria-label="步骤">
-      <span class="count"></span>
-    </div>`;
-  const state = { page, view, holder: null, steps: [], at: 0, timer: null };
+    <div class="drawing">
+      <p class="view-title"></p>
+      <p class="expression" aria-label="算式"></p>
+      <div class="stacks"></div>
+      <p class="postfix"></p>
+      <p class="say" aria-live="polite"></p>
+      <p class="comparison" aria-live="polite"></p>
+      <p class="ending"></p>
+      <div class="controls">
+        <button type="button" class="previous" aria-label="上一步">◀</button>
+        <button type="button" class="play">播放</button>
+        <button type="button" class="next" aria-label="下一步">▶</button>
+        <input type="range" class="slider" min="0" value="0" aria-label="步骤">
+        <span class="count"></span>
+      </div>
+    </div>
+    <details class="relation"><summary></summary></details>`;
+  const state = { page, view, holder: null, tables: [], steps: [], at: 0, timer: null,
+                  relation: null };
   const $ = (selector) => view.querySelector(selector);
   $(".previous").addEventListener("click", () => showStep(state, state.at - 1));
   $(".next").addEventListener("click", () => showStep(state, state.at + 1));
@@ -169,7 +247,8 @@ function openView(page, holder, focus) {
   if (state.holder !== null)
     state.holder.classList.remove("viewing");
   state.steps = [];
-  stepsOf(page, holder).forEach((table, t) => table.rows.forEach((_, r) => state.steps.push([t, r])));
+  state.tables = stepsOf(page, holder);
+  state.tables.forEach((table, t) => table.rows.forEach((_, r) => state.steps.push([t, r])));
   // An entry without steps has no drawing, nor keeps an earlier one.
   if (state.steps.length === 0) {
     state.holder = null;
@@ -180,6 +259,8 @@ function openView(page, holder, focus) {
   state.holder = holder;
   holder.classList.add("viewing");
   holder.append(state.view);
+  if (state.relation === null)
+    state.relation = relationTable(page, state.view.querySelector(".relation"));
   const slider = state.view.querySelector(".slider");
   slider.max = Math.max(state.steps.length - 1, 0);
   showStep(state, 0);
@@ -230,6 +311,55 @@ function drawStack(heading, entries, ellipsis) {
   return figure;
 }
 
+// The relation between operators, from the C++ side (steps/step_page.h),
+// made into the drawing's folded table the first time a drawing is opened:
+// θ1 down, θ2 across, each heading a cell of its own. Open where the
+// window has room for it beside the drawing. Returns the table.
+function relationTable(page, details) {
+  let data = null;
+  page.Module.pagePrecedence = (relation) => { data = relation; };
+  page.Module._web_precedence();
+  details.open = matchMedia("(min-width: 600px)").matches;
+  details.querySelector("summary").textContent = data.title;
+  const table = document.createElement("table");
+  table.className = "relation-table";
+  const head = table.createTHead().insertRow();
+  for (const heading of data.headings)
+    head.append(Object.assign(document.createElement("th"), { textContent: heading, scope: "col" }));
+  const body = table.createTBody();
+  for (const [onStack, ...relations] of data.rows) {
+    const row = body.insertRow();
+    row.append(Object.assign(document.createElement("th"), { textContent: onStack, scope: "row" }));
+    for (const relation of relations)
+      row.insertCell().textContent = relation;
+  }
+  details.append(table, element("p", "relation-ending", data.ending));
+  return table;
+}
+
+// The cell of the relation that the step consults, θ1's row and θ2's
+// column, marked with their headings; none where the step compares nothing.
+function markRelation(state, compared) {
+  const table = state.relation;
+  for (const marked of table.querySelectorAll(".consulted")) {
+    marked.classList.remove("consulted");
+    marked.removeAttribute("aria-current");
+  }
+  if (compared === null)
+    return;
+  const [onStack, read] = compared;
+  const headings = Array.from(table.tHead.rows[0].cells, (cell) => cell.textContent);
+  const column = headings.indexOf(read);
+  const row = Array.from(table.tBodies[0].rows).find((r) => r.cells[0].textContent === onStack);
+  if (row === undefined || column < 1)
+    return;
+  for (const cell of [row.cells[0], table.tHead.rows[0].cells[column]])
+    cell.classList.add("consulted");
+  const cell = row.cells[column];
+  cell.classList.add("consulted");
+  cell.setAttribute("aria-current", "true");
+}
+
 // The row of the table that the drawing shows, marked; none when the
 // drawing shows none of the holder's tables, or they are not made yet.
 function markRow(state) {
@@ -255,7 +385,7 @@ function showStep(state, at) {
   state.at = at;
   markRow(state);
   const [t, r] = state.steps[at];
-  const table = state.holder.steps[t];
+  const table = state.tables[t];
   const step = table.rows[r];
   const [opsName, operandsName, postfixName] = table.names;
   const $ = (selector) => state.view.querySelector(selector);
@@ -283,8 +413,12 @@ function showStep(state, at) {
   if (step.postfix !== null)
     postfixLine.replaceChildren(element("span", "label", postfixName + "："),
                                 element("span", "form", step.postfix.join(" ")));
-  // The same words as the table's, and its numbering.
+  // The same words as the table's, and its numbering; the two symbols
+  // compared, marked in the relation beside.
   $(".say").textContent = step.say;
+  $(".comparison").textContent = step.comparison;
+  $(".comparison").hidden = step.comparison === "";
+  markRelation(state, step.compared);
   const last = r === table.rows.length - 1;
   const endings = last ? [table.note, table.ending].filter((text) => text !== "") : [];
   $(".ending").textContent = endings.join("　");

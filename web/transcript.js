@@ -46,12 +46,12 @@ function addToSections(sections, node) {
 
 // A transcript: blocks of spans, "out" for what the program wrote, with
 // the line that ends an expression in a span of its own inside ("answer"
-// for a result, "fault" for a message in its place), "typed" for the lines
-// entered, "diagnostic" for what it said on standard error. The last
-// block, the tail, holds the output since the last prompt and the input
-// line, which so never moves; at the next prompt, or when it has grown
-// long, what it holds goes into a block of its own before it. The steps of
-// an expression go between.
+// for a result, "by-zero" for a value that a division by zero made, "fault"
+// for a message in its place), "typed" for the lines entered, "diagnostic"
+// for what it said on standard error. The last block, the tail, holds the
+// output since the last prompt and the input line, which so never moves;
+// at the next prompt, or when it has grown long, what it holds goes into a
+// block of its own before it. The steps of an expression go between.
 function makeTranscript(element, input = null, after = null) {
   const tail = document.createElement("div");
   tail.className = "block tail";
@@ -107,8 +107,13 @@ function addPiece(t, kind, text) {
     t.afterPrompt = false;
     return;
   case "result":
+    addAnswer(t, "answer", text);
+    break;
+  case "by_zero":
+    addAnswer(t, "by-zero", text);
+    break;
   case "message":
-    addAnswer(t, kind === "result" ? "answer" : "fault", text);
+    addAnswer(t, "fault", text);
     break;
   case "diagnostic":
     addPlain(t, "diagnostic", text);
@@ -122,8 +127,9 @@ function addPiece(t, kind, text) {
   t.afterPrompt = true;
 }
 
-// The line that ends an expression stands out: in the result's style, or
-// in that of errors for a message in its place.
+// The line that ends an expression stands out: in the result's style, in
+// that of notes for a value that a division by zero made, or in that of
+// errors for a message in its place.
 function addAnswer(t, className, text) {
   if (t.size + text.length > BLOCK_SIZE)
     closeBlock(t);

@@ -69,6 +69,8 @@ enum text_id {
     text_words_fault_at_end,    // "%s": why
     text_words_fault_operation, // "%s": the operation, why
     text_words_step,            // "%s": the step's number, its words
+    text_words_compared,        // the page's drawing: "%s": θ1, θ2, θ1, the relation, θ2
+    text_words_compared_none,   // "%s": θ1, θ2, which cannot meet
     text_practice_fault,        // the page's practice: the answer that the expression stops
     text_practice_ask,          // "%s": the step's number, the question's, how many
     text_practice_wrong,        // "%s": why the right answer is right
@@ -78,6 +80,10 @@ enum text_id {
     text_practice_no_steps,
     text_practice_about_advanced,  // "%s": the expression
     text_practice_about_basic,
+    text_page_link_copied,         // the page's link to what it shows, copied
+    text_page_link_selected,       // the clipboard refused: the link selected instead
+    text_page_link_from_file,      // the page opened from a file: its links work on this computer
+    text_page_link_too_long,
     text_practice_verb_emitted,    // what an operator that leaves the stack does
     text_practice_verb_applied,
     text_practice_ask_stacks,      // "%s": the step's number, the lists, the question's, how many
