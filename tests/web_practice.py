@@ -308,6 +308,9 @@ class PracticePage(web_page.WebPage):
             lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
         shown = driver.execute_script(
             "return Array.from(document.querySelectorAll('.practice-list li'), li => li.textContent)")
+        # The address is replaced at most ten times a second.
+        WebDriverWait(driver, 10).until(
+            lambda d: "seed=" in d.execute_script("return location.hash"))
         return shown, driver.execute_script("return location.hash")
 
     def test_random_sets_that_a_class_shares(self):
@@ -419,8 +422,8 @@ class PracticePage(web_page.WebPage):
                 state = self.board()
                 self.assertRegex(state["link"], r"^#practice=random&method=two-stacks"
                                                 r"&ask=action,stacks&seed=\d+&level=3$")
-                self.assertEqual(self.driver.execute_script("return location.hash"),
-                                 state["link"])
+                WebDriverWait(self.driver, 10).until(
+                    lambda d: d.execute_script("return location.hash") == state["link"])
                 self.assertEqual(len(state["list"]), 5)
                 self.assertEqual(self.script_errors(), [])
 
