@@ -25,7 +25,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 import web_page
 
@@ -82,6 +82,37 @@ class WebClass(web_page.WebPage):
         pasted = line.get_attribute("value")
         self.driver.execute_script("arguments[0].value = arguments[1]", line, saved)
         return pasted
+
+    def test_a_drawings_link_keeps_its_method_and_letters(self):
+        def check(width, origin, url):
+            # A method other than the calculator's own, and letters, are in
+            # the address, and a fresh page opened with it draws the same.
+            line = self.open("basic", url)
+            self.driver.find_element(By.ID, "view").click()
+            line.send_keys("3*(7-2)#", Keys.ENTER)
+            WebDriverWait(self.driver, 10).until(lambda d: self.view() is not None)
+            Select(self.driver.find_element(By.ID, "method")).select_by_value("two-stacks")
+            WebDriverWait(self.driver, 10).until(
+                lambda d: self.fragment() == "basic=3*(7-2)%23&method=two-stacks")
+            drawn = self.view()
+            self.assertEqual([caption for caption, _ in drawn["stacks"]],
+                             ["运算符栈 OPTR", "运算数栈 OPND"])
+            self.driver.get(url + "#basic=3*(7-2)%23&method=two-stacks")
+            self.wait_ready()
+            WebDriverWait(self.driver, 10).until(lambda d: self.view() == drawn)
+            self.assertEqual(Select(self.driver.find_element(By.ID, "method"))
+                             .first_selected_option.get_attribute("value"), "two-stacks")
+            # The calculator's own method is left out of its link.
+            Select(self.driver.find_element(By.ID, "method")).select_by_value("postfix")
+            WebDriverWait(self.driver, 10).until(
+                lambda d: self.fragment() == "basic=3*(7-2)%23")
+            self.driver.get(url + "#basic=a%2Bb*c%23&letters=on")
+            self.wait_ready()
+            WebDriverWait(self.driver, 10).until(lambda d: self.view() is not None)
+            self.assertTrue(self.driver.find_element(By.ID, "letters").is_selected())
+            self.assertIn("abc*+", self.driver.find_element(By.ID, "basic").text)
+            self.assertEqual(self.fragment(), "basic=a%2Bb*c%23&letters=on")
+        self.at_each_size(check)
 
     def test_the_address_follows_and_a_copied_link_opens_the_same_drawing(self):
         def check(width, origin, url):

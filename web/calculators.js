@@ -88,7 +88,7 @@ function transcriptSink(page, t) {
     expression(calculator, text, letters = false) {
       enqueue(page.queue, 0, () => {
         const holder = makeHolder(page, calculator, text, letters);
-        holder.link = { calculator, text: new TextDecoder().decode(text) };
+        holder.link = { calculator, text: new TextDecoder().decode(text), letters };
         putBetween(t, holder);
         showLink(page, holder.link);
       });
@@ -315,9 +315,17 @@ function showCalculator(page, focus = true) {
 // typed and draw, or "#practice=" and a practice in its own grammar, which
 // the practice reads and makes (readPracticeLink, practiceLink). Relative,
 // so that it works wherever the page is served, from a file too.
+// A drawing's link names its method where it is not the calculator's own,
+// and letters where they were operands: "&method=two-stacks", "&letters=on".
 function linkOf(shown) {
-  const text = shown.calculator === "practice" ? shown.text : encodeURIComponent(shown.text);
-  return `#${shown.calculator}=${text}`;
+  if (shown.calculator === "practice")
+    return `#practice=${shown.text}`;
+  let link = `#${shown.calculator}=${encodeURIComponent(shown.text)}`;
+  if (!shown.letters && shown.method !== undefined && shown.method !== OWN_METHOD[shown.calculator])
+    link += "&method=" + shown.method;
+  if (shown.letters)
+    link += "&letters=on";
+  return link;
 }
 
 // What a link asks the page to show; null where it is no link.
@@ -327,13 +335,24 @@ function readLink(hash) {
     return null;
   if (match[1] === "practice")
     return { calculator: "practice", text: match[2] };
+  // The expression is URI-encoded, so that an '&' ends it; what the page
+  // does not know after it is left out.
+  const [expression, ...parameters] = match[2].split("&");
   let text;
   try {
-    text = decodeURIComponent(match[2]);
+    text = decodeURIComponent(expression);
   } catch {
-    text = match[2];  // not valid percent-encoding: the characters as they are
+    text = expression;  // not valid percent-encoding: the characters as they are
   }
-  return { calculator: match[1], text };
+  const shown = { calculator: match[1], text };
+  for (const part of parameters) {
+    const [name, value] = part.split("=");
+    if (name === "method" && (value === "two-stacks" || value === "postfix"))
+      shown.method = value;
+    else if (name === "letters" && value === "on" && match[1] === "basic")
+      shown.letters = true;
+  }
+  return shown;
 }
 
 // A link longer than this is slow for a browser to take and no one's to
@@ -367,6 +386,9 @@ function showAddress(page) {
 // What a calculator shows last, now that it shows it: the drawing's link
 // (or the practice's) under it, and the address.
 function showLink(page, shown) {
+  // A drawing by the method its calculator follows now.
+  if (shown.calculator !== "practice")
+    shown = { ...shown, method: page.methods[shown.calculator] };
   page.links[shown.calculator] = shown;
   const box = page.linkBoxes[shown.calculator === "practice" ? "practice" : "drawing"];
   const link = linkOf(shown);
@@ -425,6 +447,8 @@ function followLink(page) {
     page.calculators.practice.follow(shown.text);
     return true;
   }
+  // The link's method and letters, as if switched before the lines.
+  setStepSwitches(page, shown.calculator, shown.method, shown.letters === true);
   // The input line is focused once the lines are in: focusing it lays the
   // page out.
   showCalculator(page, false);

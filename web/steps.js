@@ -160,20 +160,42 @@ function stepSwitches(page) {
   const letters = document.getElementById("letters");
   method.addEventListener("change", () => {
     const calculator = page.shownCalculator;
-    page.methods[calculator] = method.value;
     if (calculator === "basic" && method.value === "two-stacks" && letters.checked) {
       letters.checked = false;
       page.letters = false;
     }
-    remakeTables(page, calculator);
+    chooseMethod(page, calculator, method.value);
   });
   letters.addEventListener("change", () => {
     page.letters = letters.checked;
     if (letters.checked && page.methods.basic === "two-stacks") {
-      method.value = page.methods.basic = "postfix";
-      remakeTables(page, "basic");
+      method.value = "postfix";
+      chooseMethod(page, "basic", "postfix");
     }
   });
+}
+
+// A calculator's method chosen: its tables and drawing by it, and the link
+// of the expression it shows names it.
+function chooseMethod(page, calculator, method) {
+  page.methods[calculator] = method;
+  remakeTables(page, calculator);
+  if (page.links[calculator] !== null)
+    showLink(page, page.links[calculator]);
+}
+
+// The switches as a link sets them, before its lines are entered: the
+// method it names, or the calculator's own, and letters or none.
+function setStepSwitches(page, calculator, method, letters) {
+  if (calculator === "basic") {
+    page.letters = letters;
+    document.getElementById("letters").checked = letters;
+  }
+  const chosen = letters ? "postfix" : method ?? OWN_METHOD[calculator];
+  if (page.methods[calculator] !== chosen) {
+    page.methods[calculator] = chosen;
+    remakeTables(page, calculator);
+  }
 }
 
 // The switches as they stand for the calculator (or the practice) shown.
