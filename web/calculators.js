@@ -315,6 +315,7 @@ function showCalculator(page, focus = true) {
 // typed and draw, or "#practice=" and a practice in its own grammar, which
 // the practice reads and makes (readPracticeLink, practiceLink). Relative,
 // so that it works wherever the page is served, from a file too.
+//
 // A drawing's link names its method where it is not the calculator's own,
 // and letters where they were operands: "&method=two-stacks", "&letters=on".
 function linkOf(shown) {
