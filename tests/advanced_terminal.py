@@ -41,6 +41,7 @@ class Terminal:
             stderr=self.slave, env=env, start_new_session=True, preexec_fn=lambda: fcntl.ioctl(1, termios.TIOCSCTTY, 0))
         self.screen = b""
         self.seen = 0
+        self.typed_at = 0  # the screen's length when keys were last typed
 
     def wait_for(self, text, timeout=10):
         """Reads the screen until `text` shows up after what was waited for
@@ -57,16 +58,19 @@ class Terminal:
 
     def wait_for_read(self, timeout=10):
         """Reads the screen until it ends with the label that each read of
-        the advanced calculator draws, and its line editor reads: keys typed
-        then are the next line's."""
+        the advanced calculator draws, drawn since keys were last typed, and
+        its line editor reads: keys typed then are the next line's, and not
+        typed while the terminal's own line editing is on, which the line
+        editor may flush as it takes the terminal."""
         end = time.monotonic() + timeout
-        while not self.screen.endswith(b"->"):
+        while not (self.screen.endswith(b"->") and len(self.screen) > self.typed_at):
             if not select.select([self.master], [], [], max(0.0, end - time.monotonic()))[0]:
                 raise AssertionError(f"no label to read after: {self.screen[-200:]!r}")
             self.screen += os.read(self.master, 65536)
         self.wait_for_line_editor()
 
     def type(self, keys):
+        self.typed_at = len(self.screen)
         os.write(self.master, keys)
 
     def wait_for_line_editor(self, timeout=10):
