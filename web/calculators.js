@@ -348,7 +348,7 @@ function readLink(hash) {
   const shown = { calculator: match[1], text };
   for (const part of parameters) {
     const [name, value] = part.split("=");
-    if (name === "method" && (value === "two-stacks" || value === "postfix"))
+    if (name === "method" && METHODS.includes(value))
       shown.method = value;
     else if (name === "letters" && value === "on" && match[1] === "basic")
       shown.letters = true;

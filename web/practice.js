@@ -24,7 +24,7 @@ const PRACTICE_DEFAULTS = { method: "", ask: ["action"], level: 1, n: 5 };
 // Each parameter of the link: its value read (undefined where it is not
 // one it may have), and the text that says what it may be.
 const PRACTICE_PARAMETERS = {
-  method: [(v) => (v === "two-stacks" || v === "postfix" ? v : undefined), "values_method"],
+  method: [(v) => (METHODS.includes(v) ? v : undefined), "values_method"],
   ask: [(v) => {
     const asked = v.split(",");
     const known = asked.length > 0 && asked.every((q) => q === "action" || q === "stacks");

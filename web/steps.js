@@ -149,6 +149,9 @@ function buildTables(page, holder) {
 // chosen (--method's default).
 const OWN_METHOD = { basic: "postfix", advanced: "two-stacks" };
 
+// The methods a link may name (--method's values).
+const METHODS = ["two-stacks", "postfix"];
+
 // The method chosen applies to the calculator shown, which keeps its own
 // choice; letters apply to the basic calculator's next expressions, and
 // only with the conversion. Neither applies to the practice, which has its
