@@ -8,7 +8,11 @@
 #ifndef FMT_HEADER_ONLY
 #define FMT_HEADER_ONLY
 #endif
-#include <fmt/format.h>
+// Formats parsed as the program is compiled, and no locale: without them
+// {fmt} brings the parser of format strings and C++'s locales, 100 KB of
+// the page's program that it never runs.
+#define FMT_STATIC_THOUSANDS_SEPARATOR ','
+#include <fmt/compile.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -22,7 +26,7 @@ inline std::string shortest_number_text(double value)
         return value < 0 ? "-inf" : "inf";
     // {fmt} writes "0.001", "1.5e+300" or "123.0": the digits, where the
     // point goes among them, and an exponent.
-    std::string general = fmt::format("{}", value);
+    std::string general = fmt::format(FMT_COMPILE("{}"), value);
     std::string sign = general[0] == '-' ? "-" : "";
     std::string digits;
     int point = -1;
@@ -59,7 +63,7 @@ inline std::string shortest_number_text(double value)
     if (e >= n - 1) {
         if (sign.size() + e + 1 > scientific.size())
             return scientific;
-        fixed = fmt::format("{:.0f}", value);
+        fixed = fmt::format(FMT_COMPILE("{:.0f}"), value);
     } else if (e >= 0)
         fixed = sign + digits.substr(0, e + 1) + "." + digits.substr(e + 1);
     else
