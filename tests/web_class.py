@@ -199,7 +199,9 @@ class WebClass(web_page.WebPage):
         def check(width, origin, url):
             self.open("advanced", url)
             self.open_practice(text)
-            self.assertEqual(self.fragment(), "practice=" + fragment)
+            # The address is replaced at most ten times a second.
+            WebDriverWait(self.driver, 10).until(
+                lambda d: self.fragment() == "practice=" + fragment)
             box = self.link_box("practice-link")
             self.assertEqual(box["href"], self.driver.current_url)
             if origin == "http":
