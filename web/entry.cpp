@@ -71,6 +71,20 @@ EM_JS(void, page_text, (const char *name, const char *text), {
 
 }  // namespace
 
+// Where a reader is in its input: the bytes and the line ends before it,
+// and whether the last of them is a CR; a run of the advanced session
+// starts there (advanced_page).
+struct reader_place {
+    uint64_t offset = 0;
+    uint64_t line_ends = 0;
+    bool cr = false;
+};
+
+inline reader_place reader_place_of(const reader *in)
+{
+    return {in->before, in->line_ends, in->cr_counted};
+}
+
 // A calculator's run with its tables of steps kept, not written: the
 // output stays what the console program writes without --steps, and the
 // page shows the tables or not as the reader switches.
@@ -88,7 +102,14 @@ struct web_session {
     size_t next_line = 0;
     size_t first_new = 0;
     bool quiet = false;
-    bool at_prompt = false;  // the run stopped for a line that starts an expression
+    // The run has taken every line handed over: from there on it sees the
+    // end of input and shows nothing, and is done again when more come.
+    // Where it wanted a line that starts an expression, the place of its
+    // reader (`in`) then, where the next run starts.
+    bool wanted = false;
+    bool at_prompt = false;
+    const reader *in = nullptr;
+    reader_place stop;
 };
 
 namespace {
@@ -270,10 +291,6 @@ diagnostic_sink page_diagnostics(web_session *session)
 // A listener that hears nothing: the steps' recorder runs alone.
 struct no_listener {};
 
-// Thrown by the page's line source when the run has taken every line
-// handed over: the run stops there, and is done again when more come.
-struct lines_wanted {};
-
 // The page as a line source: the lines handed over, each whole, with what
 // was written shown first, as a console shows it before the program waits.
 // What does not fit is left in the session's line. The line that the page
@@ -284,8 +301,14 @@ ptrdiff_t read_page(console_session *lines, void *buffer, size_t size, bool cont
     web_session *session = static_cast<web_session *>(lines->context);
     show_output(session, piece_echo);
     if (session->next_line == session->lines->size()) {
+        // As the end of input, not as an exception: the run ends as it
+        // would there, unseen, with no unwinding to pay for on each line.
+        session->wanted = true;
+        session->quiet = true;
         session->at_prompt = !continues;
-        throw lines_wanted{};
+        if (!continues)  // the fill that asks has counted all the bytes before it
+            session->stop = reader_place_of(session->in);
+        return 0;
     }
     size_t index = session->next_line++;
     if (index == session->first_new) {
@@ -315,10 +338,12 @@ void listen(expression_keeper *keeper, const expression_started &)
     reader_keep(keeper->in);
 }
 
+// Not one that the end of the lines handed over ended.
 template <typename T>
 void listen(expression_keeper *keeper, const expression_ended<T> &)
 {
-    keeper->session->expressions.emplace_back(reader_kept(keeper->in));
+    if (!keeper->session->wanted)
+        keeper->session->expressions.emplace_back(reader_kept(keeper->in));
     reader_stop_keeping(keeper->in);
 }
 
@@ -395,6 +420,9 @@ int run_on_page(web_session *session, Run run)
         show_tables(session);
         return status;
     } catch (const std::bad_alloc &) {
+        // Past the lines handed over the run is not shown, nor its faults.
+        if (session->wanted)
+            return 0;
         return end_without_memory(session);
     }
 }
@@ -527,21 +555,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_precedence()
 // A whole session, as at a terminal, over the lines the page hands over,
 // which it shows after the prompt or the continuation label the session
 // wrote. The run cannot wait in its loop for the next line, as a console
-// program does: where the lines run out it stops (lines_wanted), and runs
-// again once more come, over the lines since the last place where it
-// stopped for an expression's first line. There it starts anew, from the
-// reader's place and line count then: the calculator keeps nothing from one
-// expression to the next. What it does again up to its latest lines, it
-// does not show again.
+// program does: where the lines run out it ends, unseen, as at the end of
+// input (read_page), and runs again once more come, over the lines since
+// the last place where it stopped for an expression's first line. There it
+// starts anew, from the reader's place and line count then: the calculator
+// keeps nothing from one expression to the next. What it does again up to
+// its latest lines, it does not show again.
 struct advanced_page {
     web_session session;
     std::vector<std::string> lines;  // since that place; an empty one is the end of input
     bool started = false;
-    bool lost = false;       // memory ran out for a line handed over
-    uint64_t offset = 0;     // the reader's place there
-    uint64_t line_ends = 0;  // and the line ends before it
-    bool cr = false;         // the byte before it is a CR
-    reader in;               // of each run
+    bool lost = false;   // memory ran out for a line handed over
+    reader_place start;  // the reader's place there
+    reader in;           // of each run
     writer out;
 };
 
@@ -559,39 +585,36 @@ int advanced_run(advanced_page *page)
     session->lines = &page->lines;
     session->next_line = 0;
     session->quiet = page->started;
+    session->wanted = false;
+    session->in = &page->in;
     page->started = true;
-    try {
-        return run_on_page(session, [&] {
-            console_session lines;
-            session_init(&lines, &page->out);
-            lines.context = session;
-            session_use_source(&lines, &page_lines, true);
-            session_reader(&lines, &page->in);
-            advanced_echo echo{&lines, &page->out, texts};
-            diagnostics said;
-            diagnostics_start(&said, calculator_kind::advanced, &page->in, &page->out,
-                              page_diagnostics(session), texts, false, &lines);
-            page->in.before = page->offset;
-            page->in.line_ends = page->line_ends;
-            page->in.cr_counted = page->cr;
-            expression_keeper keeper{&page->in, session};
-            listener_pair<diagnostics, expression_keeper> next{&said, &keeper};
-            return calculate_in_pieces(session, &echo, &next, [&](auto *listener) {
-                return advanced_calculate(&page->in, listener);
-            });
+    int status = run_on_page(session, [&] {
+        console_session lines;
+        session_init(&lines, &page->out);
+        lines.context = session;
+        session_use_source(&lines, &page_lines, true);
+        session_reader(&lines, &page->in);
+        advanced_echo echo{&lines, &page->out, texts};
+        diagnostics said;
+        diagnostics_start(&said, calculator_kind::advanced, &page->in, &page->out,
+                          page_diagnostics(session), texts, false, &lines);
+        page->in.before = page->start.offset;
+        page->in.line_ends = page->start.line_ends;
+        page->in.cr_counted = page->start.cr;
+        expression_keeper keeper{&page->in, session};
+        listener_pair<diagnostics, expression_keeper> next{&said, &keeper};
+        return calculate_in_pieces(session, &echo, &next, [&](auto *listener) {
+            return advanced_calculate(&page->in, listener);
         });
-    } catch (const lines_wanted &) {
-        if (session->at_prompt) {
-            // The fill that stopped had counted all the bytes before it.
-            page->offset = page->in.before;
-            page->line_ends = page->in.line_ends;
-            page->cr = page->in.cr_counted;
-            page->lines.clear();
-        }
-        session->first_new = page->lines.size();
-        show_expressions(session);
-        return -1;
+    });
+    if (!session->wanted)
+        return status;
+    if (session->at_prompt) {
+        page->start = session->stop;
+        page->lines.clear();
     }
+    session->first_new = page->lines.size();
+    return -1;
 }
 
 }  // namespace
