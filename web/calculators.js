@@ -295,14 +295,12 @@ function chosenCalculator() {
   return document.querySelector("input[name=calculator]:checked").value;
 }
 
-// The calculator chosen, with its input line focused where `focus`; the
-// address follows it.
+// The calculator chosen, with its input line focused where `focus`.
 function showCalculator(page, focus = true) {
   const chosen = chosenCalculator();
   for (const name of ["advanced", "basic", "practice"])
     document.getElementById(name).hidden = name !== chosen;
   showStepSwitches(page, chosen);
-  showAddress(page);
   if (focus)
     page.calculators[chosen].input.focus();
 }
@@ -520,7 +518,10 @@ var Module = {
     };
     stepSwitches(page);
     for (const radio of document.querySelectorAll("input[name=calculator]"))
-      radio.addEventListener("change", () => showCalculator(page));
+      radio.addEventListener("change", () => {
+        showCalculator(page);
+        showAddress(page);
+      });
     // The tables are always kept; the switch shows or hides them.
     const steps = document.getElementById("steps");
     const showSteps = () => {
@@ -577,8 +578,10 @@ var Module = {
       if (page.viewOn && page.view.holder !== null)
         buildTables(page, page.view.holder);
     });
-    if (!followLink(page))
+    if (!followLink(page)) {
       showCalculator(page);
+      showAddress(page);
+    }
     window.addEventListener("hashchange", () => followLink(page));
     document.body.dataset.ready = performance.now().toFixed(0);
   },

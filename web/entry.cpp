@@ -622,7 +622,9 @@ int advanced_run(advanced_page *page)
 // A new session: its banner and first prompt shown, it wants a line.
 extern "C" EMSCRIPTEN_KEEPALIVE advanced_page *web_advanced_start()
 {
-    auto page = std::make_unique<advanced_page>();
+    // Not zeroed: the reader's and the writer's buffers are large, and
+    // each is set up before it is used.
+    std::unique_ptr<advanced_page> page(new advanced_page);
     session_start(&page->session);
     page_session();
     advanced_run(page.get());
