@@ -295,14 +295,24 @@ function chosenCalculator() {
   return document.querySelector("input[name=calculator]:checked").value;
 }
 
+// A calculator, or the practice, by its name: each is set up as it is
+// first shown, the advanced one's session started then.
+function calculator(page, name) {
+  const made = { advanced: advancedCalculator, basic: basicCalculator, practice };
+  if (!(name in page.calculators))
+    page.calculators[name] = made[name](page);
+  return page.calculators[name];
+}
+
 // The calculator chosen, with its input line focused where `focus`.
 function showCalculator(page, focus = true) {
   const chosen = chosenCalculator();
   for (const name of ["advanced", "basic", "practice"])
     document.getElementById(name).hidden = name !== chosen;
   showStepSwitches(page, chosen);
+  const shown = calculator(page, chosen);
   if (focus)
-    page.calculators[chosen].input.focus();
+    shown.input.focus();
 }
 
 // ---- Links ----
@@ -360,26 +370,31 @@ const LONGEST_LINK = 65536;
 
 // The address that a browser would open to show it again: the link of
 // what the chosen calculator shows last, or the page alone. It replaces
-// the address, with no new entry in the history, at most ten times a
-// second (a browser ignores a page that replaces it much more often).
+// the address, with no new entry in the history, once the page has been
+// drawn, and then at most ten times a second (a browser ignores a page
+// that replaces it much more often).
 function showAddress(page) {
   const address = page.address;
-  if (address.timer !== null) {
-    address.due = true;
-    return;
+  address.due = true;
+  if (!address.waiting) {
+    address.waiting = true;
+    afterPaint(() => replaceAddress(page));
   }
+}
+
+function replaceAddress(page) {
+  const address = page.address;
+  address.waiting = false;
+  if (!address.due)
+    return;
+  address.due = false;
   const shown = page.links[chosenCalculator()];
   const made = shown === null ? "" : linkOf(shown);
   const link = made.length <= LONGEST_LINK ? made : "";
   if (link !== location.hash)
     history.replaceState(history.state, "", link || location.pathname + location.search);
-  address.timer = setTimeout(() => {
-    address.timer = null;
-    if (address.due) {
-      address.due = false;
-      showAddress(page);
-    }
-  }, 100);
+  address.waiting = true;
+  setTimeout(() => replaceAddress(page), 100);
 }
 
 // What a calculator shows last, now that it shows it: the drawing's link
@@ -443,7 +458,7 @@ function followLink(page) {
   page.links[shown.calculator] = shown;
   if (shown.calculator === "practice") {
     showCalculator(page);
-    page.calculators.practice.follow(shown.text);
+    calculator(page, "practice").follow(shown.text);
     return true;
   }
   // The link's method and letters, as if switched before the lines.
@@ -456,9 +471,10 @@ function followLink(page) {
     switchView.checked = true;
     switchView.dispatchEvent(new Event("change"));
   }
+  const chosen = calculator(page, shown.calculator);
   for (const line of shown.text.split(/\r?\n/))
-    page.calculators[shown.calculator].enter(line);
-  page.calculators[shown.calculator].input.focus();
+    chosen.enter(line);
+  chosen.input.focus();
   return true;
 }
 
@@ -489,7 +505,7 @@ var Module = {
       latest: null,
       // What each calculator shows last, as the record of its link.
       links: { advanced: null, basic: null, practice: null },
-      address: { timer: null, due: false },
+      address: { waiting: false, due: false },
       // Tables made for the holders that come near the window: those of
       // the expressions before the switch showed them.
       observer: new IntersectionObserver((entries, observer) => {
@@ -500,22 +516,15 @@ var Module = {
           }
       }, { rootMargin: "600px 0px" }),
     };
-    page.view = makeView(page);
-    // The drawing's link is under it, wherever it is.
     page.linkBoxes = {
       drawing: document.getElementById("drawing-link"),
       practice: document.getElementById("practice-link"),
     };
-    page.linkBoxes.drawing.hidden = false;
-    page.view.view.append(page.linkBoxes.drawing);
+    page.view = makeView(page, page.linkBoxes.drawing);
     Module.pageExpression = (text) => sink.expression("advanced", text);
     Module.pageTable = (data) => sink.table(data);
     Module.pageWrite = (kind, bytes) => sink.write(kind, bytes);
-    page.calculators = {
-      advanced: advancedCalculator(page),
-      basic: basicCalculator(page),
-      practice: practice(page),
-    };
+    page.calculators = {};
     stepSwitches(page);
     for (const radio of document.querySelectorAll("input[name=calculator]"))
       radio.addEventListener("change", () => {

@@ -233,8 +233,14 @@ function remakeTables(page, calculator) {
 // ---- The drawing of the steps ----
 
 // One drawing at a time, under the expression it shows, with the relation
-// between operators beside it (under it on a phone, folded).
-function makeView(page) {
+// between operators beside it (under it on a phone, folded), and the link
+// to it under it. Its elements are made when it is first opened.
+function makeView(page, linkBox) {
+  return { page, linkBox, view: null, holder: null, tables: [], steps: [], at: 0, timer: null,
+           relation: null };
+}
+
+function drawView(state) {
   const view = document.createElement("section");
   view.className = "view";
   view.setAttribute("aria-label", "图解");
@@ -256,14 +262,14 @@ function makeView(page) {
       </div>
     </div>
     <details class="relation"><summary></summary></details>`;
-  const state = { page, view, holder: null, tables: [], steps: [], at: 0, timer: null,
-                  relation: null };
   const $ = (selector) => view.querySelector(selector);
   $(".previous").addEventListener("click", () => showStep(state, state.at - 1));
   $(".next").addEventListener("click", () => showStep(state, state.at + 1));
   $(".slider").addEventListener("input", (event) => showStep(state, Number(event.target.value)));
   $(".play").addEventListener("click", () => play(state, state.timer === null));
-  return state;
+  state.linkBox.hidden = false;
+  view.append(state.linkBox);
+  state.view = view;
 }
 
 function openView(page, holder, focus) {
@@ -277,10 +283,13 @@ function openView(page, holder, focus) {
   // An entry without steps has no drawing, nor keeps an earlier one.
   if (state.steps.length === 0) {
     state.holder = null;
-    state.view.remove();
+    if (state.view !== null)
+      state.view.remove();
     markRow(state);
     return;
   }
+  if (state.view === null)
+    drawView(state);
   state.holder = holder;
   holder.classList.add("viewing");
   holder.append(state.view);
@@ -296,6 +305,8 @@ function openView(page, holder, focus) {
 }
 
 function play(state, on) {
+  if (state.view === null)
+    return;
   const button = state.view.querySelector(".play");
   clearInterval(state.timer);
   state.timer = null;
