@@ -85,6 +85,14 @@ inline reader_place reader_place_of(const reader *in)
     return {in->before, in->line_ends, in->cr_counted};
 }
 
+// The page has no environment: no variable is set. Defined here, the C
+// library's own is not linked, nor its start, which would gather an
+// environment from the browser before the calculators could run.
+extern "C" char *getenv(const char *)
+{
+    return nullptr;
+}
+
 // A calculator's run with its tables of steps kept, not written: the
 // output stays what the console program writes without --steps, and the
 // page shows the tables or not as the reader switches.
@@ -120,10 +128,11 @@ void keep_table(void *session, step_record *record)
     static_cast<web_session *>(session)->tables.push_back(std::move(*record));
 }
 
+// The texts of the tables of steps are loaded only for a run that records
+// them (web_steps), as at a console without --steps.
 void session_start(web_session *session)
 {
     texts_load(&session->texts, text_encoding::utf8);
-    texts_load_steps(&session->texts);
     session->sink = {keep_table, session};
 }
 
@@ -433,10 +442,8 @@ int run_on_page(web_session *session, Run run)
 // person at a terminal is given.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_basic_prompt()
 {
-    text_set texts;
-    texts_load(&texts, text_encoding::utf8);
-    const std::string &hint = text_get(&texts, text_basic_hint);
-    page_basic_prompt(hint.substr(0, hint.find('\n')).c_str());
+    std::string_view hint = text_utf8(text_basic_hint);
+    page_basic_prompt(std::string(hint.substr(0, hint.find('\n'))).c_str());
 }
 
 // What the practice says around the tables, and the page about its links,
@@ -489,11 +496,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_practice_texts()
         {"link_from_file", text_page_link_from_file},
         {"link_too_long", text_page_link_too_long},
     };
-    text_set texts;
-    texts_load(&texts, text_encoding::utf8);
-    texts_load_steps(&texts);
+    // The page's texts are UTF-8, the texts' own encoding: each as it is.
     for (const auto &text : named)
-        page_text(text.name, text_get(&texts, text.id).c_str());
+        page_text(text.name, text_utf8(text.id));
 }
 
 // One expression typed into the page, with nothing after it: the end of
@@ -528,6 +533,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_steps(int calculator, int method, bool l
                                               const unsigned char *input, size_t size)
 {
     auto run = page_run_start(input, size);
+    texts_load_steps(&run->session.texts);
     return run_on_page(&run->session, [&] {
         bool basic = calculator == 'b';
         step_pass own = basic ? step_pass::conversion : step_pass::one_pass;
