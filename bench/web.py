@@ -2,15 +2,16 @@
 """Times the web edition in headless Chromium: from opening the page to the
 calculator's banner, and to the worked example's result shown after typing
 it, on a first visit in a fresh browser and on a second; and as on a
-mid-range phone, from opening a worked example's link to its result, the
-page opened from a file at 360 px with the CPU slowed 4 times. Also lists
-the size of the built files. With --baseline REV, builds REV's web edition
-too and gives its sizes and phone times beside these, the rounds of the two
-taken in turn. With --expressions N, types N expressions into one session
-instead and gives the time of one expression (entered, answered and laid
-out) around each thousandth. With --paste, pastes a line of 1 MB (`1+1+…`,
-steps off) into each calculator instead and gives the time to its answer
-on the page, and opens the same line as a link.
+mid-range phone, from opening a worked example's link to its result, at the
+frame that shows it and once that frame is drawn, the page opened from a
+file at 360 px with the CPU slowed 4 times. Also lists the size of the
+built files. With --baseline REV, builds REV's web edition too and gives
+its sizes and phone times beside these, the rounds of the two taken in
+turn. With --expressions N, types N expressions into one session instead
+and gives the time of one expression (entered, answered and laid out)
+around each thousandth. With --paste, pastes a line of 1 MB (`1+1+…`, steps
+off) into each calculator instead and gives the time to its answer on the
+page, and opens the same line as a link.
 
   bench/web.py [SITE] [--baseline REV] [--rounds N] [--expressions N | --paste]
 
@@ -66,16 +67,24 @@ def browser(profile):
 
 
 # Records when the text first stands in the page, at the next frame after
-# it came: installed before the page's own scripts.
+# it came, and when that frame has been laid out and painted (the first
+# task after it, ahead of the page's own): installed before the page's own
+# scripts. A layout that the page's script forces before the frame is in
+# both; one left to the frame only in the second.
 WATCH = """
 window.benchShown = null;
+window.benchDrawn = null;
 const watch = () => {
   const seen = new MutationObserver(() => {
     const places = document.querySelectorAll("#advanced span.out");
     if (window.benchShown === null && Array.from(places).slice(-3).some(
           (place) => place.textContent.includes(%s))) {
       seen.disconnect();
-      requestAnimationFrame(() => { window.benchShown = performance.now(); });
+      requestAnimationFrame(() => {
+        window.benchShown = performance.now();
+        scheduler.postTask(() => { window.benchDrawn = performance.now(); },
+                           { priority: "user-blocking" });
+      });
     }
   });
   seen.observe(document, { childList: true, subtree: true, characterData: true });
@@ -86,8 +95,8 @@ watch();
 
 def open_link(site, expression, answer, phone):
     """Milliseconds from the start of navigation to the answer of the link
-    to `expression` shown, the page opened from a file in a fresh browser;
-    `phone`: 360 px wide, the CPU slowed 4 times."""
+    to `expression` shown, and to it drawn, the page opened from a file in
+    a fresh browser; `phone`: 360 px wide, the CPU slowed 4 times."""
     url = "file://%s/index.html#advanced=%s" % (os.path.abspath(site),
                                                urllib.parse.quote(expression, safe="()*+=/"))
     with tempfile.TemporaryDirectory(prefix="chromium-") as profile:
@@ -102,8 +111,8 @@ def open_link(site, expression, answer, phone):
             driver.set_page_load_timeout(300)
             driver.get(url)
             WebDriverWait(driver, 300, poll_frequency=0.05).until(
-                lambda d: d.execute_script("return window.benchShown") is not None)
-            return driver.execute_script("return window.benchShown")
+                lambda d: d.execute_script("return window.benchDrawn") is not None)
+            return driver.execute_script("return [window.benchShown, window.benchDrawn]")
         finally:
             driver.quit()
 
@@ -129,20 +138,23 @@ def export_and_build(rev):
 
 def phone(sites, rounds):
     """The sizes of each site's morvel.js, and the median milliseconds to
-    the worked example's first result on the phone, the sites taken in turn
-    in each round."""
+    the worked example's first result on the phone, shown and drawn, the
+    sites taken in turn in each round."""
     times = {name: [] for name in sites}
     for _ in range(rounds):
         for name, site in sites.items():
             times[name].append(open_link(site, WORKED, RESULT, True))
+    medians = {name: [statistics.median(t[i] for t in times[name]) for i in (0, 1)]
+               for name in sites}
     for name, site in sites.items():
         print("%s: morvel.js %d bytes; the worked example's link from a file, at 360 px "
-              "with the CPU slowed 4x: first result after %.0f ms (median of %d)"
-              % (name, os.path.getsize(os.path.join(site, "morvel.js")),
-                 statistics.median(times[name]), rounds))
+              "with the CPU slowed 4x: first result after %.0f ms, drawn after %.0f ms "
+              "(medians of %d)" % (name, os.path.getsize(os.path.join(site, "morvel.js")),
+                                   *medians[name], rounds))
     if len(sites) == 2:
-        current, baseline = (statistics.median(t) for t in times.values())
-        print("first result on the phone, current / baseline: %.2f" % (current / baseline))
+        current, baseline = medians.values()
+        print("first result on the phone, current / baseline: %.2f (drawn: %.2f)"
+              % (current[0] / baseline[0], current[1] / baseline[1]))
 
 
 def open_and_answer(driver, url):
@@ -195,7 +207,7 @@ def pasting(url, site):
                 driver.quit()
     # The same advanced line as a link, opened from a file.
     _, text, answer = PASTES[0]
-    times["link"] = open_link(site, text, answer, False)
+    times["link"] = open_link(site, text, answer, False)[0]
     return times
 
 
