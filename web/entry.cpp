@@ -429,9 +429,12 @@ int run_on_page(web_session *session, Run run)
         show_tables(session);
         return status;
     } catch (const std::bad_alloc &) {
-        // Past the lines handed over the run is not shown, nor its faults.
-        if (session->wanted)
+        // Past the lines handed over the run is not shown, nor its faults:
+        // the expressions finished before them are.
+        if (session->wanted) {
+            show_expressions(session);
             return 0;
+        }
         return end_without_memory(session);
     }
 }
