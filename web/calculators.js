@@ -405,7 +405,16 @@ function showLink(page, shown) {
     shown = { ...shown, method: page.methods[shown.calculator] };
   page.links[shown.calculator] = shown;
   const box = page.linkBoxes[shown.calculator === "practice" ? "practice" : "drawing"];
-  const link = linkOf(shown);
+  box.shown = shown;
+  // The drawing's box says it once the drawing is drawn (drawView).
+  if (box !== page.linkBoxes.drawing || page.view.view !== null)
+    fillLinkBox(box);
+  showAddress(page);
+}
+
+// A box under what is shown: the link to it, or why there is none.
+function fillLinkBox(box) {
+  const link = linkOf(box.shown);
   const anchor = box.querySelector("a");
   const note = box.querySelector(".link-note");
   const tooLong = link.length > LONGEST_LINK;
@@ -423,7 +432,6 @@ function showLink(page, shown) {
         ? location.pathname.slice(location.pathname.lastIndexOf("/") + 1) + link : anchor.href;
     note.textContent = note.hidden ? "" : say("link_from_file");
   }
-  showAddress(page);
 }
 
 // Copies the link of a box. Where the browser refuses the clipboard (a

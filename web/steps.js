@@ -269,6 +269,8 @@ function drawView(state) {
   $(".play").addEventListener("click", () => play(state, state.timer === null));
   state.linkBox.hidden = false;
   view.append(state.linkBox);
+  if (state.linkBox.shown !== undefined)
+    fillLinkBox(state.linkBox);
   state.view = view;
 }
 
