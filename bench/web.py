@@ -151,10 +151,14 @@ def phone(sites, rounds):
               "with the CPU slowed 4x: first result after %.0f ms, drawn after %.0f ms "
               "(medians of %d)" % (name, os.path.getsize(os.path.join(site, "morvel.js")),
                                    *medians[name], rounds))
+    # As bench/run.py compares: the median of the ratios within each round,
+    # in which the two pages are opened one after the other.
     if len(sites) == 2:
-        current, baseline = medians.values()
-        print("first result on the phone, current / baseline: %.2f (drawn: %.2f)"
-              % (current[0] / baseline[0], current[1] / baseline[1]))
+        current, baseline = times.values()
+        ratios = [statistics.median(c[i] / b[i] for c, b in zip(current, baseline))
+                  for i in (0, 1)]
+        print("first result on the phone, current / baseline: %.2f (drawn: %.2f; medians "
+              "of the ratios in each round)" % tuple(ratios))
 
 
 def open_and_answer(driver, url):
