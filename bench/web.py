@@ -228,7 +228,7 @@ def one_round(url):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("site", nargs="?", default=os.path.join(ROOT, "build-web", "site"))
-    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=11)
     parser.add_argument("--baseline", help="git revision to compare with")
     parser.add_argument("--expressions", type=int, default=0)
     parser.add_argument("--steps", action="store_true", help="with the tables of steps shown")
