@@ -141,8 +141,12 @@ def phone(sites, rounds):
     the worked example's first result on the phone, shown and drawn, the
     sites taken in turn in each round."""
     times = {name: [] for name in sites}
-    for _ in range(rounds):
-        for name, site in sites.items():
+    # Each page once first, not counted: the browser's and the fonts' files
+    # are then in memory for both. The order of the two turns each round.
+    for site in sites.values():
+        open_link(site, WORKED, RESULT, True)
+    for r in range(rounds):
+        for name, site in sites.items() if r % 2 == 0 else reversed(sites.items()):
             times[name].append(open_link(site, WORKED, RESULT, True))
     medians = {name: [statistics.median(t[i] for t in times[name]) for i in (0, 1)]
                for name in sites}
