@@ -11,6 +11,7 @@ beside SITE. axe-core, for the accessibility check, is taken from
 MORVEL_AXE (a path to axe.min.js) or installed with npm beside SITE.
 """
 
+import fcntl
 import functools
 import http.server
 import os
@@ -1120,10 +1121,14 @@ def axe_core():
     if not path:
         prefix = os.path.join(BUILD, "axe")
         path = os.path.join(prefix, "node_modules", "axe-core", "axe.min.js")
-        if not os.path.exists(path):
-            subprocess.run(["npm", "install", "--no-save", "--no-audit", "--no-fund",
-                            "--prefix", prefix, "axe-core@4"], check=True,
-                           stdout=subprocess.DEVNULL)
+        # The web tests run at the same time: one installs it while the
+        # others wait, as two npm runs in one folder undo each other's work.
+        with open(os.path.join(BUILD, "axe.lock"), "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            if not os.path.exists(path):
+                subprocess.run(["npm", "install", "--no-save", "--no-audit", "--no-fund",
+                                "--prefix", prefix, "axe-core@4"], check=True,
+                               stdout=subprocess.DEVNULL)
     return pathlib.Path(path).read_text()
 
 
