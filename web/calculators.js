@@ -295,12 +295,14 @@ function chosenCalculator() {
   return document.querySelector("input[name=calculator]:checked").value;
 }
 
+// What sets up each calculator, and the practice.
+const CALCULATORS = { advanced: advancedCalculator, basic: basicCalculator, practice };
+
 // A calculator, or the practice, by its name: each is set up as it is
 // first shown, the advanced one's session started then.
 function calculator(page, name) {
-  const made = { advanced: advancedCalculator, basic: basicCalculator, practice };
   if (!(name in page.calculators))
-    page.calculators[name] = made[name](page);
+    page.calculators[name] = CALCULATORS[name](page);
   return page.calculators[name];
 }
 

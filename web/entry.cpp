@@ -85,6 +85,14 @@ inline reader_place reader_place_of(const reader *in)
     return {in->before, in->line_ends, in->cr_counted};
 }
 
+// A new reader counts on from `place`.
+inline void reader_start_at(reader *in, reader_place place)
+{
+    in->before = place.offset;
+    in->line_ends = place.line_ends;
+    in->cr_counted = place.cr;
+}
+
 // The page has no environment: no variable is set. Defined here, the C
 // library's own is not linked, nor its start, which would gather an
 // environment from the browser before the calculators could run.
@@ -607,9 +615,7 @@ int advanced_run(advanced_page *page)
         diagnostics said;
         diagnostics_start(&said, calculator_kind::advanced, &page->in, &page->out,
                           page_diagnostics(session), texts, false, &lines);
-        page->in.before = page->start.offset;
-        page->in.line_ends = page->start.line_ends;
-        page->in.cr_counted = page->start.cr;
+        reader_start_at(&page->in, page->start);
         expression_keeper keeper{&page->in, session};
         listener_pair<diagnostics, expression_keeper> next{&said, &keeper};
         return calculate_in_pieces(session, &echo, &next, [&](auto *listener) {
